@@ -1,11 +1,9 @@
 // A full read and a full write against mirvane-panel over a pseudo-terminal, unpaced:
 // what the program itself adds to the line time.
 
-#include <exchange/memorytransfer.h>
-#include <link/packetchannel.h>
-#include <link/qtseriallink.h>
-#include <model/configuration.h>
+#include <exchange/panelconnection.h>
 #include <model/notifier.h>
+#include <storage/configurationdocument.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,9 +23,9 @@ public:
     bool question(const QString &) override { return false; }
 };
 
-double secondsFor(MemoryTransfer &transfer, bool (MemoryTransfer::*command)(const PortSettings &),
-                  const PortSettings &settings)
+double secondsFor(PanelConnection &panel, bool (PanelConnection::*command)())
 {
+    MemoryTransfer &transfer = panel.transfer();
     QEventLoop loop;
     bool ok = false;
     const auto connection = QObject::connect(&transfer, &MemoryTransfer::finished, &loop, [&](bool success) {
@@ -36,7 +34,7 @@ double secondsFor(MemoryTransfer &transfer, bool (MemoryTransfer::*command)(cons
     });
     QElapsedTimer timer;
     timer.start();
-    if ((transfer.*command)(settings))
+    if ((panel.*command)())
         loop.exec();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     QObject::disconnect(connection);
@@ -56,24 +54,23 @@ int main(int argc, char *argv[])
     settings.port = QString::fromLocal8Bit(panel.readLine()).trimmed();
 
     QTemporaryDir dir;
-    QtSerialLink link;
-    PacketChannel channel(link);
-    Configuration config;
     PrintingNotifier notifier;
-    MemoryTransfer transfer(channel, config, notifier);
-    transfer.setTransferFile(dir.filePath(QStringLiteral("temp.tab")));
+    ConfigurationDocument document(notifier);
+    PanelConnection connection(document, notifier, {});
+    connection.setPortSettings(settings);
+    connection.transfer().setTransferFile(dir.filePath(QStringLiteral("temp.tab")));
 
     constexpr int runs = 3;
     for (int run = 0; run < runs; ++run) {
-        const double write = secondsFor(transfer, &MemoryTransfer::writeToPanel, settings);
-        const double read = secondsFor(transfer, &MemoryTransfer::readFromPanel, settings);
+        const double write = secondsFor(connection, &PanelConnection::write);
+        const double read = secondsFor(connection, &PanelConnection::read);
         std::printf("run %d: full write %.3f s (%.1f us/block), full read %.3f s (%.1f us/block)\n", run + 1,
                     write, write / 1600 * 1e6, read, read / 1600 * 1e6);
     }
     // A write read back and compared: the line time roughly doubles, the program's share must not.
-    transfer.setVerifyAfterWrite(true);
+    connection.transfer().setVerifyAfterWrite(true);
     for (int run = 0; run < runs; ++run) {
-        const double verified = secondsFor(transfer, &MemoryTransfer::writeToPanel, settings);
+        const double verified = secondsFor(connection, &PanelConnection::write);
         std::printf("run %d: verified write %.3f s\n", run + 1, verified);
     }
     panel.terminate();

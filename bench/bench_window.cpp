@@ -13,12 +13,11 @@
 
 #include "maximalconfiguration.h"
 
-#include <exchange/memorytransfer.h>
-#include <link/packetchannel.h>
+#include <exchange/panelconnection.h>
 #include <link/portsettingsstore.h>
-#include <link/qtseriallink.h>
 #include <model/configuration.h>
 #include <model/notifier.h>
+#include <storage/configurationdocument.h>
 #include <storage/filecommands.h>
 #include <help/helptopics.h>
 #include <ui/font/programfont.h>
@@ -160,22 +159,21 @@ int transfers(int argc, char *argv[])
     });
     form.COM1Click();
 
-    QtSerialLink link;
-    PacketChannel channel(link);
-    Configuration config;
     SilentNotifier notifier;
-    MemoryTransfer bare(channel, config, notifier);
-    bare.setTransferFile(dir.filePath(QStringLiteral("bare.tab")));
+    ConfigurationDocument document(notifier);
+    PanelConnection bare(document, notifier, {});
+    bare.setPortSettings(bareSettings);
+    bare.transfer().setTransferFile(dir.filePath(QStringLiteral("bare.tab")));
 
     // Paired runs, so a drift of the machine's speed touches both sides alike.
     constexpr int runs = 11;
     std::vector<double> writeShares;
     std::vector<double> readShares;
     for (int run = 0; run < runs; ++run) {
-        const double windowWrite = secondsFor(form.transfer(), [&] { form.N8Click(); });
-        const double bareWrite = secondsFor(bare, [&] { bare.writeToPanel(bareSettings); });
-        const double windowRead = secondsFor(form.transfer(), [&] { form.N9Click(); });
-        const double bareRead = secondsFor(bare, [&] { bare.readFromPanel(bareSettings); });
+        const double windowWrite = secondsFor(form.connection().transfer(), [&] { form.N8Click(); });
+        const double bareWrite = secondsFor(bare.transfer(), [&] { bare.write(); });
+        const double windowRead = secondsFor(form.connection().transfer(), [&] { form.N9Click(); });
+        const double bareRead = secondsFor(bare.transfer(), [&] { bare.read(); });
         if (windowWrite < 0 || bareWrite < 0 || windowRead < 0 || bareRead < 0)
             return 1;
         writeShares.push_back(windowWrite / bareWrite - 1);
@@ -194,12 +192,14 @@ int transfers(int argc, char *argv[])
     return 0;
 }
 
-bool startPanel(QProcess &panel, PortSettings &settings)
+bool startPanel(QProcess &panel, PanelConnection &connection)
 {
     panel.start(QStringLiteral(MIRVANE_PANEL), {});
     if (!panel.waitForStarted() || !panel.waitForReadyRead(5000))
         return false;
+    PortSettings settings;
     settings.port = QString::fromLocal8Bit(panel.readLine()).trimmed();
+    connection.setPortSettings(settings);
     return true;
 }
 
@@ -235,15 +235,13 @@ private:
 // One side of the comparison: its own panel, port and transfer.
 struct Side
 {
-    explicit Side(const QString &transferFile) { transfer.setTransferFile(transferFile); }
+    explicit Side(const QString &transferFile) { connection.transfer().setTransferFile(transferFile); }
 
     QProcess panel;
-    PortSettings settings;
-    QtSerialLink link;
-    PacketChannel channel { link };
-    Configuration config; // what is written costs the same whatever it holds
     SilentNotifier notifier;
-    MemoryTransfer transfer { channel, config, notifier };
+    ConfigurationDocument document { notifier }; // what is written costs the same whatever it holds
+    PanelConnection connection { document, notifier, {} };
+    MemoryTransfer &transfer = connection.transfer();
 };
 
 int progressWindow(int argc, char *argv[])
@@ -258,7 +256,7 @@ int progressWindow(int argc, char *argv[])
     std::vector<std::unique_ptr<Side>> sides;
     for (int side = 0; side < Sides; ++side) {
         sides.push_back(std::make_unique<Side>(dir.filePath(QStringLiteral("side%1.tab").arg(side))));
-        if (!startPanel(sides.back()->panel, sides.back()->settings))
+        if (!startPanel(sides.back()->panel, sides.back()->connection))
             return 1;
     }
     QString status;
@@ -286,9 +284,9 @@ int progressWindow(int argc, char *argv[])
                 Side &s = *sides[side];
                 costs[side] = costOf(s.transfer, [&] {
                     if (write)
-                        s.transfer.writeToPanel(s.settings);
+                        s.connection.write();
                     else
-                        s.transfer.readFromPanel(s.settings);
+                        s.connection.read();
                 });
                 if (costs[side].wall < 0)
                     return 1;
@@ -371,7 +369,6 @@ int pages(int argc, char *argv[])
     form.show();
     QApplication::processEvents();
     auto *tabs = form.findChild<QTabWidget *>(QStringLiteral("PageControl"));
-    FileCommands files(form.configuration(), notifier);
 
     constexpr int runs = 7;
     std::vector<double> opens;
@@ -382,7 +379,7 @@ int pages(int argc, char *argv[])
         // As the open command does once its dialog has closed; painted before it returns.
         QElapsedTimer timer;
         timer.start();
-        if (!files.openFile(path))
+        if (!form.document().open(path))
             return 1;
         form.PageControlChange();
         form.repaint();

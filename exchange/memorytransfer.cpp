@@ -9,6 +9,7 @@
 #include <model/configurationdiff.h>
 #include <model/notifier.h>
 #include <storage/backupstore.h>
+#include <storage/configurationdocument.h>
 #include <storage/filecommands.h>
 #include <storage/imagebuilder.h>
 #include <storage/tabfile.h>
@@ -69,9 +70,9 @@ QString shown(const QString &path)
 
 } // namespace
 
-MemoryTransfer::MemoryTransfer(PacketChannel &channel, Configuration &config, Notifier &notifier,
+MemoryTransfer::MemoryTransfer(PacketChannel &channel, ConfigurationDocument &document, Notifier &notifier,
                                QObject *parent)
-    : QObject(parent), m_channel(channel), m_config(config), m_notifier(notifier)
+    : QObject(parent), m_channel(channel), m_document(document), m_notifier(notifier)
 {
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setInterval(DefaultReplyTimeout);
@@ -86,9 +87,9 @@ MemoryTransfer::~MemoryTransfer()
 
 bool MemoryTransfer::writeToPanel(const PortSettings &settings)
 {
-    ImageBuilder::build(m_config);
+    m_document.build();
     QString error;
-    if (!TabFile::RecordArrayToFile(m_config.image(), transferPath(), &error)) {
+    if (!TabFile::RecordArrayToFile(m_document.configuration().image(), transferPath(), &error)) {
         m_notifier.warning(error);
         return false;
     }
@@ -102,7 +103,7 @@ bool MemoryTransfer::readFromPanel(const PortSettings &settings)
 
 bool MemoryTransfer::compareWithPanel(const PortSettings &settings)
 {
-    QByteArray ours = ImageBuilder::builtAside(m_config);
+    QByteArray ours = ImageBuilder::builtAside(m_document.configuration());
     if (!start(Mode::Comparing, settings))
         return false;
     m_image = std::move(ours);
@@ -359,8 +360,7 @@ void MemoryTransfer::handleReadReply(const QByteArray &frame)
     QFile read(transferPath());
     if (read.open(QIODevice::ReadOnly))
         keepBackup(read.readAll(), false);
-    FileCommands files(m_config, m_notifier);
-    if (files.openFile(transferPath())) {
+    if (m_document.loadFromPanel(transferPath(), QDateTime::currentDateTime())) {
         emit configurationLoaded();
     } else {
         m_succeeded = false; // the user has been told why
@@ -444,12 +444,7 @@ void MemoryTransfer::reportVerification()
     QString text = message(MessageId::VerifyDiffers)
                               .arg(differingBlocks(m_image, m_readBack).join(QStringLiteral(", ")))
                               .arg(BlockCount);
-    QStringList differences = describeImageDifferences(m_image, m_readBack);
-    if (differences.size() > MostLines) {
-        const int more = int(differences.size()) - MostLines;
-        differences = differences.mid(0, MostLines);
-        differences << message(MessageId::MoreLines).arg(more);
-    }
+    const QStringList differences = shownLines(describeImageDifferences(m_image, m_readBack), MostLines);
     if (!differences.isEmpty())
         text += QStringLiteral("\n") + differences.join(QLatin1Char('\n'));
     m_notifier.warning(text);

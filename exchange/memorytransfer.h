@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class Configuration;
+class ConfigurationDocument;
 class Notifier;
 class BackupStore;
 class TransferProgress;
@@ -18,8 +18,8 @@ struct PortSettings;
 
 // "Загрузить в прибор", "Прочитать из прибора" and "Переход в рабочий режим": the whole
 // settings memory moves in 1600 blocks of 128 bytes, each reply triggering the next
-// request. Any failure ends the transfer with one message; a read changes the image and
-// the tables only once every block has arrived intact.
+// request. Any failure ends the transfer with one message; a read hands the document what
+// it read only once every block has arrived intact.
 class MemoryTransfer : public QObject, public ReplyHandler
 {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
 
     static constexpr int DefaultReplyTimeout = 2000; // ms
 
-    MemoryTransfer(PacketChannel &channel, Configuration &config, Notifier &notifier,
+    MemoryTransfer(PacketChannel &channel, ConfigurationDocument &document, Notifier &notifier,
                    QObject *parent = nullptr);
     ~MemoryTransfer() override;
 
@@ -70,7 +70,7 @@ public:
     void endQuietly() override;
 
 signals:
-    // The tables hold what was read; the grids should show it.
+    // The document holds what was read.
     void configurationLoaded();
     // The whole memory has come: how the configuration differs from what the panel holds,
     // in the diff's words; empty when the panel holds it. finished() follows.
@@ -105,7 +105,7 @@ private:
     int currentBlock() const;
 
     PacketChannel &m_channel;
-    Configuration &m_config;
+    ConfigurationDocument &m_document;
     Notifier &m_notifier;
     TransferProgress *m_progress = nullptr;
     QString m_transferFile; // empty: chosen for each use

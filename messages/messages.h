@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstddef>
@@ -361,3 +362,6 @@ static_assert(inIdOrder(), "every message once, in the order of MessageId");
 } // namespace Messages
 
 QString message(MessageId id);
+
+// A list as a message shows it: the first `most` lines, then how many more there are.
+QStringList shownLines(const QStringList &lines, int most);

@@ -11,6 +11,7 @@
 #include <link/portsettings.h>
 #include <model/configuration.h>
 #include <storage/backupstore.h>
+#include <storage/configurationdocument.h>
 #include <storage/filecommands.h>
 #include <storage/imagebuilder.h>
 
@@ -95,10 +96,11 @@ struct Rig
     QTemporaryDir dir;
     FakePanelLink link;
     PacketChannel channel { link };
-    Configuration config;
     RecordingNotifier notifier;
+    ConfigurationDocument document { notifier };
+    Configuration &config = document.configuration();
     RecordingProgress progress;
-    MemoryTransfer transfer { channel, config, notifier };
+    MemoryTransfer transfer { channel, document, notifier };
     PortSettings settings;
 };
 

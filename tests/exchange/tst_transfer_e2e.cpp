@@ -8,10 +8,9 @@
 #include "testimages.h"
 #include "unexpectedwarnings.h"
 
-#include <exchange/memorytransfer.h>
-#include <link/packetchannel.h>
-#include <link/qtseriallink.h>
+#include <exchange/panelconnection.h>
 #include <model/configuration.h>
+#include <storage/configurationdocument.h>
 #include <storage/imagebuilder.h>
 
 #include <QSignalSpy>
@@ -32,26 +31,27 @@ struct Program
 {
     explicit Program(const QString &port, const QString &transferFile)
     {
+        PortSettings settings;
         settings.port = port;
+        connection.setPortSettings(settings);
         transfer.setTransferFile(transferFile);
     }
 
-    bool run(bool (MemoryTransfer::*command)(const PortSettings &))
+    bool run(bool (PanelConnection::*command)())
     {
         QSignalSpy finished(&transfer, &MemoryTransfer::finished);
-        if (!(transfer.*command)(settings))
+        if (!(connection.*command)())
             return false;
         if (!finished.wait(60000))
             return false;
         return finished.first().first().toBool();
     }
 
-    QtSerialLink link;
-    PacketChannel channel { link };
-    Configuration config;
     RecordingNotifier notifier;
-    MemoryTransfer transfer { channel, config, notifier };
-    PortSettings settings;
+    ConfigurationDocument document { notifier };
+    Configuration &config = document.configuration();
+    PanelConnection connection { document, notifier, {} };
+    MemoryTransfer &transfer = connection.transfer();
 };
 
 } // namespace
@@ -101,7 +101,7 @@ void TestTransferEndToEnd::read_returnsThePanelMemory()
     QVERIFY(!panel.port().isEmpty());
 
     Program program(panel.port(), m_dir.filePath("temp.tab"));
-    QVERIFY2(program.run(&MemoryTransfer::readFromPanel), qPrintable(program.notifier.messages.join('\n')));
+    QVERIFY2(program.run(&PanelConnection::read), qPrintable(program.notifier.messages.join('\n')));
     QCOMPARE(readFile(m_dir.filePath("temp.tab")), memory);
     QVERIFY(program.config.mtArea().locate("id", 5));
     QCOMPARE(program.config.mtArea().asString("name").trimmed(), QStringLiteral("КОТЕЛЬНЯ"));
@@ -118,7 +118,7 @@ void TestTransferEndToEnd::write_leavesThePanelHoldingTheImage()
     Program program(panel.port(), m_dir.filePath("temp.tab"));
     program.config.mtArea().setRecNo(9);
     program.config.mtArea().setValue("name", "щитова");
-    QVERIFY2(program.run(&MemoryTransfer::writeToPanel), qPrintable(program.notifier.messages.join('\n')));
+    QVERIFY2(program.run(&PanelConnection::write), qPrintable(program.notifier.messages.join('\n')));
     QVERIFY(panel.terminate());
 
     QCOMPARE(readFile(saved), program.config.image().Bytes());
@@ -152,7 +152,7 @@ void TestTransferEndToEnd::readFaults()
     program.transfer.setReplyTimeout(500);
     const ConfigurationSnapshot before = ConfigurationSnapshot::of(program.config);
 
-    QVERIFY(!program.run(&MemoryTransfer::readFromPanel));
+    QVERIFY(!program.run(&PanelConnection::read));
     QCOMPARE(program.notifier.messages.size(), 1);
     QVERIFY2(program.notifier.messages.first().startsWith(message), qPrintable(program.notifier.messages.first()));
     QVERIFY(ConfigurationSnapshot::of(program.config) == before);
@@ -163,7 +163,7 @@ void TestTransferEndToEnd::writeWithWrongAcknowledgement_stillReturnsToWork()
     const QString log = m_dir.filePath("frames.log");
     PanelProcess panel({ "--corrupt-at", "21", "--log", log });
     Program program(panel.port(), m_dir.filePath("temp.tab"));
-    QVERIFY(!program.run(&MemoryTransfer::writeToPanel));
+    QVERIFY(!program.run(&PanelConnection::write));
     QCOMPARE(program.notifier.messages,
              QStringList { "Пришел неверный пакет! Запись прервана: прибор не подтвердил блок 20 из 1600." });
     QVERIFY(panel.terminate());
@@ -179,7 +179,7 @@ void TestTransferEndToEnd::panelGone_endsTheTransfer()
     Program program(panel.port(), m_dir.filePath("temp.tab"));
     const ConfigurationSnapshot before = ConfigurationSnapshot::of(program.config);
     QSignalSpy finished(&program.transfer, &MemoryTransfer::finished);
-    QVERIFY(program.transfer.readFromPanel(program.settings));
+    QVERIFY(program.connection.read());
     QTRY_VERIFY_WITH_TIMEOUT(QFile(m_dir.filePath("temp.tab")).size() >= 256, 10000);
     panel.kill();
     QVERIFY(finished.wait(10000));
@@ -211,7 +211,7 @@ void TestTransferEndToEnd::write_afterLateSearchReplies_ignoresThem()
     QTRY_COMPARE(QString::fromLatin1(readFile(log)).count(QLatin1Char('\n')), 3);
 
     Program program(panel.port(), m_dir.filePath("temp.tab"));
-    QVERIFY2(program.run(&MemoryTransfer::writeToPanel), qPrintable(program.notifier.messages.join('\n')));
+    QVERIFY2(program.run(&PanelConnection::write), qPrintable(program.notifier.messages.join('\n')));
     QVERIFY(program.notifier.messages.isEmpty());
     QVERIFY(panel.terminate());
 #endif

@@ -21,6 +21,7 @@
 #include <link/packetchannel.h>
 #include <link/portsettings.h>
 #include <model/configuration.h>
+#include <storage/configurationdocument.h>
 #include <storage/imagebuilder.h>
 
 #include <QTemporaryDir>
@@ -61,9 +62,10 @@ struct Rig
 
     FakePanelLink link;
     PacketChannel channel { link };
-    Configuration config;
     RecordingNotifier notifier;
-    MemoryTransfer transfer { channel, config, notifier };
+    ConfigurationDocument document { notifier };
+    Configuration &config = document.configuration();
+    MemoryTransfer transfer { channel, document, notifier };
     bool loaded = false;
 };
 

@@ -2,16 +2,11 @@
 
 #include "stderrnotifier.h"
 
-#include <exchange/devicesearch.h>
-#include <exchange/memorytransfer.h>
+#include <exchange/panelconnection.h>
 #include <exchange/transferprogress.h>
-#include <link/frametrace.h>
-#include <link/packetchannel.h>
-#include <link/qtseriallink.h>
 #include <messages/messages.h>
 #include <model/configuration.h>
-#include <storage/backupstore.h>
-#include <storage/filecommands.h>
+#include <storage/configurationdocument.h>
 #include <systemerror/systemerror.h>
 
 #include <tools/common/terminationsignals.h>
@@ -23,7 +18,6 @@
 #include <QTimer>
 #include <QTextStream>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -69,49 +63,36 @@ private:
     int m_position = 0;
 };
 
-// The trace the command line asked for, if any; a trace that cannot be written is told
-// about and left out, as it must not stop the work it would describe.
-std::unique_ptr<FrameTrace> traceOf(PacketChannel &channel, const DeviceCommands::Line &line,
-                                    StderrNotifier &notifier)
-{
-    if (line.traceFile.isEmpty())
-        return nullptr;
-    auto trace = std::make_unique<FrameTrace>(channel, line.traceFile);
-    if (!trace->isOpen()) {
-        notifier.information(message(MessageId::TraceNotOpened)
-                                     .arg(line.traceFile, trace->errorString()));
-        return nullptr;
-    }
-    return trace;
-}
-
 // A transfer run to its end on a local event loop.
 class Session
 {
 public:
     Session(const DeviceCommands::Line &line, StderrNotifier &notifier)
-        : m_line(line),
-          m_notifier(notifier),
-          m_trace(traceOf(m_channel, line, notifier)),
-          m_transfer(m_channel, m_config, notifier)
+        : m_notifier(notifier),
+          m_document(notifier),
+          m_connection(m_document, notifier, { {}, BackupStore::defaultFolder(), line.traceFile })
     {
-        m_transfer.setProgress(&m_progress);
-        m_transfer.setBackups(&m_backups);
-        m_transfer.setVerifyAfterWrite(line.verify);
-        m_transfer.setReplyTimeout(line.replyTimeout);
-        m_transfer.setTransferFile(m_dir.filePath(QStringLiteral("temp.tab")));
+        // A trace that cannot be written is told about and left out: it must not stop the work it would describe.
+        if (!m_connection.traceFailure().isEmpty())
+            notifier.information(message(MessageId::TraceNotOpened).arg(line.traceFile, m_connection.traceFailure()));
+        m_connection.setPortSettings(line.settings);
+        MemoryTransfer &transfer = m_connection.transfer();
+        transfer.setProgress(&m_progress);
+        transfer.setVerifyAfterWrite(line.verify);
+        transfer.setReplyTimeout(line.replyTimeout);
+        transfer.setTransferFile(m_dir.filePath(QStringLiteral("temp.tab")));
     }
 
-    Configuration &config() { return m_config; }
-    MemoryTransfer &transfer() { return m_transfer; }
-    const PortSettings &settings() const { return m_line.settings; }
+    ConfigurationDocument &document() { return m_document; }
+    PanelConnection &connection() { return m_connection; }
 
     template<typename Start>
     bool run(Start start)
     {
+        MemoryTransfer &transfer = m_connection.transfer();
         bool success = false;
         QEventLoop loop;
-        QObject::connect(&m_transfer, &MemoryTransfer::finished, &loop, [&](bool ok) {
+        QObject::connect(&transfer, &MemoryTransfer::finished, &loop, [&](bool ok) {
             success = ok;
             loop.quit();
         });
@@ -122,11 +103,11 @@ public:
         bool cancelled = false;
         if (interrupts.install(&error)) {
             QObject::connect(&interrupts, &TerminationSignals::arrived, &loop, [&] {
-                if (m_transfer.isTransferring() && !std::exchange(cancelled, true)) {
-                    m_transfer.cancel();
+                if (transfer.isTransferring() && !std::exchange(cancelled, true)) {
+                    m_connection.cancel();
                     return;
                 }
-                m_transfer.endQuietly();
+                transfer.endQuietly();
                 m_notifier.warning(message(MessageId::Interrupted));
                 success = false;
                 loop.quit();
@@ -139,16 +120,11 @@ public:
     }
 
 private:
-    const DeviceCommands::Line &m_line;
     StderrNotifier &m_notifier;
     QTemporaryDir m_dir;
-    QtSerialLink m_link;
-    PacketChannel m_channel { m_link };
-    std::unique_ptr<FrameTrace> m_trace;
-    Configuration m_config;
+    ConfigurationDocument m_document;
     StderrProgress m_progress;
-    BackupStore m_backups { BackupStore::defaultFolder() };
-    MemoryTransfer m_transfer;
+    PanelConnection m_connection;
 };
 
 bool copyFile(const QString &from, const QString &to, StderrNotifier &notifier)
@@ -185,10 +161,10 @@ int read(const Line &line, const QString &outFile, StderrNotifier &notifier)
 {
     Session session(line, notifier);
     bool loaded = false;
-    QObject::connect(&session.transfer(), &MemoryTransfer::configurationLoaded, [&loaded] { loaded = true; });
-    const bool ok = session.run([&] { return session.transfer().readFromPanel(session.settings()); });
+    QObject::connect(&session.connection().transfer(), &MemoryTransfer::configurationLoaded, [&loaded] { loaded = true; });
+    const bool ok = session.run([&] { return session.connection().read(); });
     // The memory as read, byte for byte, once all of it came and could be shown.
-    if (!loaded || !copyFile(session.transfer().transferFile(), outFile, notifier))
+    if (!loaded || !copyFile(session.connection().transfer().transferFile(), outFile, notifier))
         return ExitFailure;
     return ok ? ExitSuccess : ExitFailure;
 }
@@ -196,21 +172,20 @@ int read(const Line &line, const QString &outFile, StderrNotifier &notifier)
 int write(const Line &line, const QString &inFile, StderrNotifier &notifier)
 {
     Session session(line, notifier);
-    if (!FileCommands(session.config(), notifier).openFile(inFile))
+    if (!session.document().open(inFile))
         return ExitFailure;
-    return session.run([&] { return session.transfer().writeToPanel(session.settings()); }) ? ExitSuccess
-                                                                                              : ExitFailure;
+    return session.run([&] { return session.connection().write(); }) ? ExitSuccess : ExitFailure;
 }
 
 int compare(const Line &line, const QString &inFile, StderrNotifier &notifier)
 {
     Session session(line, notifier);
-    if (!FileCommands(session.config(), notifier).openFile(inFile))
+    if (!session.document().open(inFile))
         return ExitFailure;
     std::optional<QStringList> differences;
-    QObject::connect(&session.transfer(), &MemoryTransfer::compared,
+    QObject::connect(&session.connection().transfer(), &MemoryTransfer::compared,
                      [&differences](const QStringList &lines) { differences = lines; });
-    const bool ok = session.run([&] { return session.transfer().compareWithPanel(session.settings()); });
+    const bool ok = session.run([&] { return session.connection().compare(); });
     if (!differences)
         return ExitFailure;
     QTextStream out(stdout);
@@ -225,31 +200,27 @@ int compare(const Line &line, const QString &inFile, StderrNotifier &notifier)
 int workingMode(const Line &line, StderrNotifier &notifier)
 {
     Session session(line, notifier);
-    return session.run([&] { return session.transfer().switchToWorkingMode(session.settings()); })
-            ? ExitSuccess
-            : ExitFailure;
+    return session.run([&] { return session.connection().switchToWorkingMode(); }) ? ExitSuccess : ExitFailure;
 }
 
 int search(const Line &line, const Search &search, StderrNotifier &notifier)
 {
-    Configuration config;
-    FileCommands files(config, notifier);
-    if (!files.openFile(search.inFile))
+    Session session(line, notifier);
+    ConfigurationDocument &document = session.document();
+    if (!document.open(search.inFile))
         return ExitFailure;
+    Configuration &config = document.configuration();
     if (!config.mtDev().locate(ModuleField::addr, search.module)) {
         notifier.warning(message(MessageId::NoSuchModule).arg(search.module));
         return ExitFailure;
     }
     config.changeSettings([&](SystemSettings &settings) { settings.edAddrKLM = search.technologicalAddress; });
 
-    QtSerialLink link;
-    PacketChannel channel(link);
-    const std::unique_ptr<FrameTrace> trace = traceOf(channel, line, notifier);
-    DeviceSearch deviceSearch(channel, config, notifier);
+    PanelConnection &connection = session.connection();
     notifier.answerYes(); // the command line asked for the search
     bool halted = false;
     QEventLoop loop;
-    QObject::connect(&deviceSearch, &DeviceSearch::halted, &loop, [&] {
+    QObject::connect(&connection.search(), &DeviceSearch::halted, &loop, [&] {
         halted = true;
         loop.quit();
     });
@@ -259,10 +230,10 @@ int search(const Line &line, const Search &search, StderrNotifier &notifier)
     QString error;
     if (interrupts.install(&error))
         QObject::connect(&interrupts, &TerminationSignals::arrived, &loop, &QEventLoop::quit);
-    if (!deviceSearch.start(line.settings, search.module, search.technologicalAddress))
+    if (!connection.startSearch(search.module, search.technologicalAddress))
         return ExitFailure;
     loop.exec();
-    deviceSearch.stop();
+    connection.stopSearch();
 
     QTextStream out(stdout);
     const MemTable &found = config.mtSensorNew();
@@ -279,8 +250,7 @@ int search(const Line &line, const Search &search, StderrNotifier &notifier)
             << '\n';
     }
     out.flush();
-    files.buildImage();
-    if (!files.saveFile(search.outFile))
+    if (!document.save([&search] { return search.outFile; }))
         return ExitFailure;
     return halted ? ExitFailure : ExitSuccess;
 }

@@ -1,10 +1,8 @@
 // Writes pictures of the program's windows, as a reviewer would look at them:
 // mirvane-snap OUTDIR [FILE.tab]
 
-#include <exchange/devicesearch.h>
+#include <exchange/panelconnection.h>
 #include <help/manualcheck.h>
-#include <link/packetchannel.h>
-#include <link/qtseriallink.h>
 #include <messages/messages.h>
 #include <model/configurationdiff.h>
 #include <model/notifier.h>
@@ -127,20 +125,19 @@ bool snapNewDevices(TMainForm &form, const QDir &folder)
     PortSettings settings;
     settings.port = QString::fromLocal8Bit(panel.readLine()).trimmed();
 
-    Configuration &config = form.configuration();
-    QtSerialLink link;
-    PacketChannel channel(link);
+    Configuration &config = form.document().configuration();
     SearchNotifier notifier;
-    DeviceSearch search(channel, config, notifier);
+    PanelConnection connection(form.document(), notifier, {});
+    connection.setPortSettings(settings);
     config.mtDev().locate(ModuleField::addr, 1);
-    if (!search.start(settings, 1, QStringLiteral("1")))
+    if (!connection.startSearch(1, QStringLiteral("1")))
         return false;
     TNewSensorForm window(config, &form);
     window.show();
     wait(3000); // the three devices, their addresses and answers
     const bool saved = save(snapshot(window), folder, QStringLiteral("newsensor.png"));
-    search.stop();
-    channel.close(); // before the panel frees its pseudo-terminal
+    connection.stopSearch();
+    connection.close(); // before the panel frees its pseudo-terminal
     panel.terminate();
     panel.waitForFinished();
     return saved;
@@ -168,12 +165,10 @@ int main(int argc, char *argv[])
     }
 
     TMainForm form;
-    MessageBoxNotifier notifier(&form);
-    FileCommands files(form.configuration(), notifier);
     // The given file, or the factory configuration the program ships.
     const QString file = arguments.size() == 2 ? arguments.at(1)
                                                : FileCommands::factoryFilePath(QCoreApplication::applicationDirPath());
-    if (!QFileInfo::exists(file) || !files.openFile(file)) {
+    if (!QFileInfo::exists(file) || !form.document().open(file)) {
         std::fprintf(stderr, "mirvane-snap: cannot open %s\n", qPrintable(file));
         return 1;
     }
@@ -201,7 +196,7 @@ int main(int argc, char *argv[])
         ok = save(snapshot(about), folder, QStringLiteral("about.png")) && ok;
     }
     {
-        SetupDialog setup(form.portSettings(), &form);
+        SetupDialog setup(form.connection().portSettings(), &form);
         ok = save(snapshot(setup), folder, QStringLiteral("setup.png")) && ok;
     }
     {
@@ -222,7 +217,7 @@ int main(int argc, char *argv[])
         progress.finish();
     }
     // The zone dialogs for zone 1 (7 when the file names it), as the zones page opens them.
-    Configuration &config = form.configuration();
+    Configuration &config = form.document().configuration();
     config.mtArea().locate(ZoneField::id, config.mtArea().locate(ZoneField::id, 7) ? 7 : 1);
     {
         ZoneDevices devices(config);
@@ -267,7 +262,7 @@ int main(int argc, char *argv[])
                    [&form] { form.findChild<QAction *>(QStringLiteral("Find"))->trigger(); })
          && ok;
     ok = snapModal(folder, QStringLiteral("message.png"),
-                   [&notifier] { notifier.information(message(MessageId::NoFactoryFile)); })
+                   [&form] { MessageBoxNotifier(&form).information(message(MessageId::NoFactoryFile)); })
          && ok;
     {
         HelpWindow help(&form);

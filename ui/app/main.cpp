@@ -36,7 +36,10 @@ int main(int argc, char *argv[])
     if (files.size() > 1)
         parser.showHelp(2);
 
-    TMainForm form;
+    // MIRVANE_TRACE=FILE: every frame exchanged with the panel, for a fault report.
+    MainFormEnvironment environment;
+    environment.traceFile = qEnvironmentVariable("MIRVANE_TRACE");
+    TMainForm form(environment);
     form.show();
     // Its messages are message boxes over the window, so the file opens once the window is up.
     if (!files.isEmpty())

@@ -2,8 +2,7 @@
 
 #include <ui/grid/datagrid.h>
 
-#include <exchange/devicesearch.h>
-#include <link/portsettings.h>
+#include <exchange/panelconnection.h>
 #include <model/configuration.h>
 #include <model/dialoggrids.h>
 
@@ -49,13 +48,13 @@ void TNewSensorForm::showHalt(const QString &reason)
     m_halt->setText(reason);
 }
 
-void TNewSensorForm::runSearch(DeviceSearch &search, const PortSettings &settings, int module,
-                               const QString &technologicalAddress, Configuration &configuration, QWidget *parent,
-                               std::function<void()> beforeShow)
+void TNewSensorForm::runSearch(PanelConnection &connection, int module, const QString &technologicalAddress,
+                               Configuration &configuration, QWidget *parent, std::function<void()> beforeShow)
 {
-    if (!search.start(settings, module, technologicalAddress))
+    if (!connection.startSearch(module, technologicalAddress))
         return;
-    const auto stopped = qScopeGuard([&search] { search.stop(); });
+    const auto stopped = qScopeGuard([&connection] { connection.stopSearch(); });
+    DeviceSearch &search = connection.search();
     TNewSensorForm form(configuration, parent);
     // Why the exchange stopped (as a message has told) or that the module fell silent.
     connect(&search, &DeviceSearch::halted, &form, &TNewSensorForm::showHalt);

@@ -130,7 +130,7 @@ void TestQtTranslation::programsOwnQuestion_keepsItsButtons()
     TMainForm form({ m_dir->path(), m_dir->filePath(u"port.ini"_s), m_dir->filePath(u"backups"_s) });
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.configuration().changeSettings([](SystemSettings &s) { s.ud6 = 5; });
+    form.document().configuration().changeSettings([](SystemSettings &s) { s.ud6 = 5; });
     QStringList buttons;
     whenModalOpens([&](QWidget *box) {
         for (const QAbstractButton *button : box->findChildren<QAbstractButton *>())

@@ -153,7 +153,7 @@ void TestEditMenu::settingsBox_typedTextIsOneStep()
     QVERIFY(!action("Undo")->isEnabled());
     QTest::keyClick(box, Qt::Key_Tab);
     QTRY_COMPARE(action("Undo")->text(), u"Отменить: Информационное сообщение"_s);
-    QCOMPARE(m_form->history().undoCount(), 1);
+    QCOMPARE(m_form->document().history().undoCount(), 1);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(box->text(), before);
@@ -192,7 +192,7 @@ void TestEditMenu::find()
     QFETCH(int, field);
     QFETCH(int, value);
 
-    Configuration &config = m_form->configuration();
+    Configuration &config = m_form->document().configuration();
     config.mtSensor().appendBehind([](MemTable &sensors) {
         sensors.setValue(SensorField::id_dev, 3);
         sensors.setValue(SensorField::addr, 17);

@@ -120,7 +120,7 @@ private slots:
     void write_thatCannotStart_keepsTheEditsUnsaved();
     void compareWithPanel_showsTheDifferences_data();
     void compareWithPanel_showsTheDifferences();
-    void traceVariable_writesEveryFrame();
+    void traceFile_writesEveryFrame();
     void report_savedThenPrintOffered_data();
     void report_savedThenPrintOffered();
     void csv_exportedAndZoneNamesTakenBack();
@@ -173,7 +173,7 @@ void TestMainForm::choosePort(const PanelProcess &panel)
     QVERIFY(PortSettingsStore(m_dir->filePath(u"port.ini"_s)).StoreSettings(settings, &error));
     whenModalOpens([](QWidget *dialog) { pressButton(dialog, u"OK"_s); });
     m_form->COM1Click();
-    QCOMPARE(m_form->portSettings().port, panel.port());
+    QCOMPARE(m_form->connection().portSettings().port, panel.port());
 }
 #endif
 
@@ -203,16 +203,16 @@ void TestMainForm::startUp_state()
         QCOMPARE(pages->tabText(i), captions.at(i));
     QCOMPARE(m_form->statusBar()->height(), 19);
     QCOMPARE(m_form->statusText(), u" "_s);
-    QCOMPARE(m_form->configuration().mtArea().recNo(), 1);
-    QCOMPARE(m_form->configuration().mtArea().asInteger(ZoneField::id), 1);
-    QCOMPARE(m_form->configuration().mtArea().filter(), u""_s);
-    QCOMPARE(m_form->configuration().mtSensor().filter(), u"id_area =1"_s);
-    QCOMPARE(m_form->configuration().mtReturn().filter(), u"id_return=0"_s);
+    QCOMPARE(m_form->document().configuration().mtArea().recNo(), 1);
+    QCOMPARE(m_form->document().configuration().mtArea().asInteger(ZoneField::id), 1);
+    QCOMPARE(m_form->document().configuration().mtArea().filter(), u""_s);
+    QCOMPARE(m_form->document().configuration().mtSensor().filter(), u"id_area =1"_s);
+    QCOMPARE(m_form->document().configuration().mtReturn().filter(), u"id_return=0"_s);
 
     // Choosing a page re-applies its filters.
     pages->setCurrentIndex(1);
-    QCOMPARE(m_form->configuration().mtSensor().filter(), u"id_dev =1"_s);
-    QCOMPARE(m_form->configuration().mtReturn().filter(), u"id_dev =1"_s);
+    QCOMPARE(m_form->document().configuration().mtSensor().filter(), u"id_dev =1"_s);
+    QCOMPARE(m_form->document().configuration().mtReturn().filter(), u"id_dev =1"_s);
 }
 
 void TestMainForm::menus_data()
@@ -289,7 +289,7 @@ void TestMainForm::menuAndButton_reachTheSameCommand()
     const QString factory = m_dir->filePath(u"adjustments/заводские.tab"_s);
     QString error;
     QVERIFY2(TabFile::RecordArrayToFile(SettingsImage(), factory, &error), qPrintable(error));
-    QSignalSpy replaced(&m_form->configuration().notices(), &ConfigurationNotices::replaced);
+    QSignalSpy replaced(&m_form->document().configuration().notices(), &ConfigurationNotices::replaced);
 
     m_form->findChild<QAction *>(u"N7"_s)->trigger();
     QCOMPARE(replaced.size(), 1);
@@ -427,13 +427,13 @@ void TestMainForm::pages_turnedByCtrlTab()
 
     turn(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(pages->currentIndex(), 1);
-    QCOMPARE(m_form->configuration().mtSensor().filter(), u"id_dev =1"_s); // the page's filters, as by a click
+    QCOMPARE(m_form->document().configuration().mtSensor().filter(), u"id_dev =1"_s); // the page's filters, as by a click
     QVERIFY(pages->currentWidget()->isAncestorOf(QApplication::focusWidget()));
 
     // As X11 delivers Ctrl+Shift+Tab.
     turn(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(pages->currentIndex(), 0);
-    QCOMPARE(m_form->configuration().mtSensor().filter(), u"id_area =1"_s);
+    QCOMPARE(m_form->document().configuration().mtSensor().filter(), u"id_area =1"_s);
     turn(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(pages->currentIndex(), pages->count() - 1); // round to the last
     turn(Qt::Key_Tab, Qt::ControlModifier);
@@ -471,7 +471,7 @@ void TestMainForm::toolBar_reachedByTabAndPressedBySpace()
     for (int i = 0; i < 5; ++i)
         press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget()->objectName(), u"AButton3"_s);
-    QSignalSpy replaced(&m_form->configuration().notices(), &ConfigurationNotices::replaced);
+    QSignalSpy replaced(&m_form->document().configuration().notices(), &ConfigurationNotices::replaced);
     press(Qt::Key_Space);
     QCOMPARE(replaced.size(), 1);
     press(Qt::Key_Return);
@@ -494,8 +494,8 @@ void TestMainForm::unsavedChanges_askedBeforeTheyAreLost()
 
     QString error;
     QVERIFY(TabFile::RecordArrayToFile(SettingsImage(), m_dir->filePath(u"adjustments/заводские.tab"_s), &error));
-    QSignalSpy replaced(&m_form->configuration().notices(), &ConfigurationNotices::replaced);
-    m_form->configuration().changeSettings([](SystemSettings &s) { s.ud6 = 5; });
+    QSignalSpy replaced(&m_form->document().configuration().notices(), &ConfigurationNotices::replaced);
+    m_form->document().configuration().changeSettings([](SystemSettings &s) { s.ud6 = 5; });
 
     QString asked;
     whenModalOpens([&](QWidget *box) {
@@ -505,7 +505,7 @@ void TestMainForm::unsavedChanges_askedBeforeTheyAreLost()
     m_form->findChild<QAction *>(u"N7"_s)->trigger();
     QCOMPARE(asked, u"Сохранить изменения в конфигурации?"_s);
     QCOMPARE(replaced.size(), loaded ? 1 : 0);
-    QCOMPARE(m_form->configuration().settings().ud6, loaded ? 0 : 5);
+    QCOMPARE(m_form->document().configuration().settings().ud6, loaded ? 0 : 5);
 
     // Once kept (here by the load), nothing is asked.
     if (loaded) {
@@ -517,26 +517,26 @@ void TestMainForm::unsavedChanges_askedBeforeTheyAreLost()
 void TestMainForm::saveAndOpen_throughTheFileDialogs()
 {
     const QString name = m_dir->filePath(u"объект.tab"_s);
-    m_form->configuration().changeSettings([](SystemSettings &s) { s.ud6 = 5; });
+    m_form->document().configuration().changeSettings([](SystemSettings &s) { s.ud6 = 5; });
     whenModalOpens([&](QWidget *dialog) { answerFileDialog(dialog, name); });
     m_form->findChild<QAction *>(u"N4"_s)->trigger();
     QVERIFY(QFileInfo::exists(name));
 
     // Saved, so opening asks nothing; the file brings back what was saved.
-    m_form->configuration().changeSettings([](SystemSettings &s) { s.ud6 = 7; });
+    m_form->document().configuration().changeSettings([](SystemSettings &s) { s.ud6 = 7; });
     whenModalOpens([&](QWidget *box) {
         pressButton(box, u"Нет"_s);
         whenModalOpens([&](QWidget *dialog) { answerFileDialog(dialog, name); });
     });
-    QSignalSpy replaced(&m_form->configuration().notices(), &ConfigurationNotices::replaced);
+    QSignalSpy replaced(&m_form->document().configuration().notices(), &ConfigurationNotices::replaced);
     m_form->findChild<QAction *>(u"N3"_s)->trigger();
     QCOMPARE(replaced.size(), 1);
-    QCOMPARE(m_form->configuration().settings().ud6, 5);
-    QCOMPARE(m_form->configuration().mtSensor().filter(), u"id_area =1"_s);
+    QCOMPARE(m_form->document().configuration().settings().ud6, 5);
+    QCOMPARE(m_form->document().configuration().mtSensor().filter(), u"id_area =1"_s);
 
     // Saving over it asks first; "No" goes back to the dialog, which is then cancelled.
     const QByteArray saved = fileBytes(name);
-    m_form->configuration().changeSettings([](SystemSettings &s) { s.ud6 = 9; });
+    m_form->document().configuration().changeSettings([](SystemSettings &s) { s.ud6 = 9; });
     QString asked;
     whenModalOpens([&](QWidget *dialog) {
         answerFileDialog(dialog, name);
@@ -593,13 +593,13 @@ void TestMainForm::fileNamedAtStart_badFileToldAsByTheOpenCommand()
         });
     };
 
-    const ConfigurationSnapshot startUp = ConfigurationSnapshot::of(m_form->configuration());
+    const ConfigurationSnapshot startUp = ConfigurationSnapshot::of(m_form->document().configuration());
     QString atStart;
     messageOf(&atStart);
     m_form->openFileNamed(name);
     QVERIFY(!atStart.isEmpty());
     QVERIFY(m_form->isVisible());
-    QVERIFY(ConfigurationSnapshot::of(m_form->configuration()) == startUp);
+    QVERIFY(ConfigurationSnapshot::of(m_form->document().configuration()) == startUp);
 
     QString byCommand;
     whenModalOpens([&](QWidget *dialog) {
@@ -625,12 +625,12 @@ void TestMainForm::writeCheck_asksBeforeSavingOrWriting()
     QFETCH(QString, heading);
 
     // Module 1 gets a ninth output, which no channel record can hold.
-    MemTable &outputs = m_form->configuration().mtReturn();
+    MemTable &outputs = m_form->document().configuration().mtReturn();
     outputs.append();
     outputs.setValueSilently(OutputField::id_dev, 1);
     outputs.setValueSilently(OutputField::offset, 8);
     outputs.post();
-    QSignalSpy started(&m_form->transfer(), &MemoryTransfer::finished);
+    QSignalSpy started(&m_form->connection().transfer(), &MemoryTransfer::finished);
 
     QString asked;
     whenModalOpens([&](QWidget *box) {
@@ -740,8 +740,8 @@ void TestMainForm::backups_listedAndOpened()
     m_form->findChild<QAction *>(u"Backups"_s)->trigger();
     QCOMPARE(listed, (QStringList { u"10.12.2026 14:04:22 записано в прибор"_s,
                                     u"10.12.2026 14:03:22 прочитано из прибора"_s }));
-    QVERIFY(m_form->configuration().mtArea().locate(ZoneField::id, 12));
-    QCOMPARE(m_form->configuration().mtArea().asString(ZoneField::name).trimmed(), u"СКЛАД"_s);
+    QVERIFY(m_form->document().configuration().mtArea().locate(ZoneField::id, 12));
+    QCOMPARE(m_form->document().configuration().mtArea().asString(ZoneField::name).trimmed(), u"СКЛАД"_s);
 }
 
 void TestMainForm::about_closesOnRelease()
@@ -764,7 +764,7 @@ void TestMainForm::writeAndRead_throughTheWindow()
     PanelProcess panel({});
     choosePort(panel);
 
-    QSignalSpy finished(&m_form->transfer(), &MemoryTransfer::finished);
+    QSignalSpy finished(&m_form->connection().transfer(), &MemoryTransfer::finished);
     // The bar's every value, from the window the transfer shows, and what the status bar said.
     int last = -1;
     int maximum = 0;
@@ -786,7 +786,7 @@ void TestMainForm::writeAndRead_throughTheWindow()
         }
     });
     watch.start(1);
-    m_form->configuration().changeSettings([](SystemSettings &s) { s.edNumReg1 = u"1234"_s; });
+    m_form->document().configuration().changeSettings([](SystemSettings &s) { s.edNumReg1 = u"1234"_s; });
     QTime started = QTime::currentTime();
     m_form->findChild<QAction *>(u"N8"_s)->trigger();
     QVERIFY(finished.wait(120000));
@@ -804,14 +804,14 @@ void TestMainForm::writeAndRead_throughTheWindow()
              qPrintable(m_form->statusText()));
 
     // What was written is kept: reading it back asks nothing and brings it back.
-    m_form->configuration().changeSettings([](SystemSettings &s) { s.edNumReg1 = QString(); });
-    m_form->configuration().changeSettings([](SystemSettings &s) { s.edNumReg1 = u"1234"_s; });
+    m_form->document().configuration().changeSettings([](SystemSettings &s) { s.edNumReg1 = QString(); });
+    m_form->document().configuration().changeSettings([](SystemSettings &s) { s.edNumReg1 = u"1234"_s; });
     statuses.clear();
     started = QTime::currentTime();
     m_form->findChild<QAction *>(u"N9"_s)->trigger();
     QVERIFY(finished.wait(120000));
     QCOMPARE(finished.last().first().toBool(), true);
-    QCOMPARE(m_form->configuration().settings().edNumReg1, u"1234"_s);
+    QCOMPARE(m_form->document().configuration().settings().edNumReg1, u"1234"_s);
     QVERIFY2(statuses.contains(u"Идет чтение из прибора"_s), qPrintable(statuses.join(u'|')));
     QVERIFY2(endedWith(m_form->statusText(), u"Прочитано из прибора"_s, started), qPrintable(m_form->statusText()));
     // A copy of each: what was written, then what was read.
@@ -859,7 +859,7 @@ void TestMainForm::escape_cancelsAWrite()
         box->setFocus();
         QVERIFY(box->hasFocus());
     }
-    QSignalSpy finished(&m_form->transfer(), &MemoryTransfer::finished);
+    QSignalSpy finished(&m_form->connection().transfer(), &MemoryTransfer::finished);
     QTimer watch;
     bool pressed = false;
     bool progressActive = false;
@@ -917,7 +917,7 @@ void TestMainForm::lostLine_statusSaysWhereTheReadStopped()
 #else
     PanelProcess panel({ u"--baud"_s, u"115200"_s });
     choosePort(panel);
-    QSignalSpy finished(&m_form->transfer(), &MemoryTransfer::finished);
+    QSignalSpy finished(&m_form->connection().transfer(), &MemoryTransfer::finished);
     QTimer watch;
     int stoppedAfter = 0;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -978,7 +978,7 @@ void TestMainForm::write_thatCannotStart_keepsTheEditsUnsaved()
         whenModalOpens([](QWidget *dialog) { pressButton(dialog, u"OK"_s); });
         m_form->COM1Click();
     }
-    m_form->configuration().changeSettings([](SystemSettings &s) { s.edNumReg1 = u"1234"_s; });
+    m_form->document().configuration().changeSettings([](SystemSettings &s) { s.edNumReg1 = u"1234"_s; });
 
     QString told;
     whenModalOpens([&](QWidget *box) {
@@ -991,7 +991,7 @@ void TestMainForm::write_thatCannotStart_keepsTheEditsUnsaved()
 
     if (!portOpens)
         choosePort(panel);
-    QSignalSpy finished(&m_form->transfer(), &MemoryTransfer::finished);
+    QSignalSpy finished(&m_form->connection().transfer(), &MemoryTransfer::finished);
     m_form->findChild<QAction *>(u"N14"_s)->trigger();
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.first().first().toBool(), true);
@@ -1036,12 +1036,12 @@ void TestMainForm::compareWithPanel_showsTheDifferences()
     file.close();
     PanelProcess panel({ u"--memory"_s, memory });
     choosePort(panel);
-    MemTable &zones = m_form->configuration().mtArea();
+    MemTable &zones = m_form->document().configuration().mtArea();
     QVERIFY(zones.locate(u"id"_s, 1));
     zones.setValue(u"name"_s, u"гараж"_s);
-    const ConfigurationSnapshot before = ConfigurationSnapshot::of(m_form->configuration());
+    const ConfigurationSnapshot before = ConfigurationSnapshot::of(m_form->document().configuration());
 
-    QSignalSpy finished(&m_form->transfer(), &MemoryTransfer::finished);
+    QSignalSpy finished(&m_form->connection().transfer(), &MemoryTransfer::finished);
     m_form->findChild<QAction *>(u"CompareWithPanel"_s)->trigger();
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first().first().toBool(), true);
@@ -1051,7 +1051,7 @@ void TestMainForm::compareWithPanel_showsTheDifferences()
     QCOMPARE(found->findChild<QLabel *>(u"ComparisonSummary"_s)->text(), summary);
     auto *list = found->findChild<QPlainTextEdit *>(u"ComparisonDifferences"_s);
     QCOMPARE(list ? list->toPlainText() : QString(), differences);
-    QVERIFY(ConfigurationSnapshot::of(m_form->configuration()) == before);
+    QVERIFY(ConfigurationSnapshot::of(m_form->document().configuration()) == before);
     QVERIFY2(m_form->statusText().startsWith(u" Сравнение с прибором завершено "_s), qPrintable(m_form->statusText()));
 
     pressButton(found, u"Закрыть"_s);
@@ -1060,20 +1060,19 @@ void TestMainForm::compareWithPanel_showsTheDifferences()
 #endif
 }
 
-void TestMainForm::traceVariable_writesEveryFrame()
+void TestMainForm::traceFile_writesEveryFrame()
 {
 #ifndef MIRVANE_PANEL
     QSKIP("needs mirvane-panel");
 #else
     const QString trace = m_dir->filePath(u"trace.txt"_s);
-    qputenv("MIRVANE_TRACE", trace.toLocal8Bit());
-    m_form.reset();
-    createForm();
-    qunsetenv("MIRVANE_TRACE");
+    MainFormEnvironment environment = environmentIn(*m_dir);
+    environment.traceFile = trace; // as the program's start takes it from MIRVANE_TRACE
+    m_form = std::make_unique<TMainForm>(environment);
     PanelProcess panel({});
     choosePort(panel);
 
-    QSignalSpy finished(&m_form->transfer(), &MemoryTransfer::finished);
+    QSignalSpy finished(&m_form->connection().transfer(), &MemoryTransfer::finished);
     m_form->N14Click();
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.first().first().toBool(), true);
@@ -1119,7 +1118,7 @@ void TestMainForm::report_savedThenPrintOffered()
     m_form->findChild<QAction *>(u"N4"_s)->trigger();
     QVERIFY(QFileInfo::exists(tab));
     if (editedSince)
-        m_form->configuration().changeSettings([](SystemSettings &s) { s.ud6 = 5; });
+        m_form->document().configuration().changeSettings([](SystemSettings &s) { s.ud6 = 5; });
 
     QString asked;
     whenModalOpens([&](QWidget *dialog) {
@@ -1145,7 +1144,7 @@ void TestMainForm::report_savedThenPrintOffered()
 
 void TestMainForm::csv_exportedAndZoneNamesTakenBack()
 {
-    MemTable &zones = m_form->configuration().mtArea();
+    MemTable &zones = m_form->document().configuration().mtArea();
     const auto nameOfZone5 = [&zones] {
         return zones.rowValue(4, ZoneField::name).toString().trimmed();
     };

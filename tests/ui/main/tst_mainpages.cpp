@@ -211,7 +211,7 @@ void TestMainPages::outputGrids_shareOneChannelTypeCell()
 
 void TestMainPages::zoneGrid_clickFiltersTheListsBelow()
 {
-    Configuration &config = m_form->configuration();
+    Configuration &config = m_form->document().configuration();
     QTableView *zones = grid("dbGridTableArea");
     QCOMPARE(zones->model()->rowCount(), 500);
     QStringList expected;
@@ -238,7 +238,7 @@ void TestMainPages::zoneGrid_clickFiltersTheListsBelow()
 void TestMainPages::moduleGrid_downArrowMovesBothLists()
 {
     showPage(1);
-    Configuration &config = m_form->configuration();
+    Configuration &config = m_form->document().configuration();
     QTableView *modules = grid("DBGridEh3");
     QCOMPARE(modules->model()->rowCount(), 16);
     click(modules, 0, 2);
@@ -252,7 +252,7 @@ void TestMainPages::moduleGrid_downArrowMovesBothLists()
 void TestMainPages::deviceGrid_keepsItsPlaceWhileASearchAddsRows()
 {
     showPage(1);
-    MemTable &devices = m_form->configuration().mtSensor();
+    MemTable &devices = m_form->document().configuration().mtSensor();
     const auto addDevice = [&devices](int address) {
         devices.appendBehind([address](MemTable &t) {
             t.setValue(SensorField::id_dev, 1);
@@ -290,10 +290,10 @@ void TestMainPages::outputsPage_titleButtonsAndAssignment()
         QVERIFY(commands.saveFile(file));
     }
     RecordingNotifier notifier;
-    QVERIFY(FileCommands(m_form->configuration(), notifier).openFile(file));
+    QVERIFY(FileCommands(m_form->document().configuration(), notifier).openFile(file));
     m_form->PageControlChange();
     showPage(2);
-    Configuration &config = m_form->configuration();
+    Configuration &config = m_form->document().configuration();
 
     QTableView *outputs = grid("DBGridEh7");
     QTableView *listed = grid("dbgAreaReturn");
@@ -354,7 +354,7 @@ void TestMainPages::outputsPage_titleButtonsAndAssignment()
 // and choosing it there with the keyboard gives the input that message, in the image too.
 void TestMainPages::inputsPage_messageChosenByKeys()
 {
-    Configuration &config = m_form->configuration();
+    Configuration &config = m_form->document().configuration();
     QVERIFY(config.mtDev().locate(ModuleField::addr, 6));
     config.mtDev().setValue(ModuleField::id_name, 3); // its two inputs appear
     showPage(3);
@@ -454,10 +454,10 @@ void TestMainPages::zonesPage_opensTheZoneDialogs()
     });
     QTest::mouseClick(m_form->findChild<QPushButton *>(button), Qt::LeftButton);
     QCOMPARE(caption, u"Зона 7 "_s);
-    const MemTable &table = button == u"BitBtn1"_s ? m_form->configuration().mtSensor()
-                                                   : m_form->configuration().mtReturn();
+    const MemTable &table = button == u"BitBtn1"_s ? m_form->document().configuration().mtSensor()
+                                                   : m_form->document().configuration().mtReturn();
     QCOMPARE(table.filter(), filterLeft);
-    QCOMPARE(m_form->configuration().mtArea().asInteger(ZoneField::id), 7);
+    QCOMPARE(m_form->document().configuration().mtArea().asInteger(ZoneField::id), 7);
 }
 
 void TestMainPages::modulesPage_searchFillsItsWindowUntilClosed()
@@ -490,7 +490,7 @@ void TestMainPages::modulesPage_searchFillsItsWindowUntilClosed()
             QTRY_VERIFY_WITH_TIMEOUT(found->model()->index(1, 8).data().toString().contains(u"записано в базу"_s),
                                      20000);
             rowsSeen = found->model()->rowCount();
-            activeWhileOpen = m_form->search().isActive();
+            activeWhileOpen = m_form->connection().search().isActive();
             window->close();
         });
         pressButton(question, u"&Yes"_s);
@@ -501,7 +501,7 @@ void TestMainPages::modulesPage_searchFillsItsWindowUntilClosed()
              qPrintable(warning));
     QCOMPARE(rowsSeen, 2);
     QVERIFY(activeWhileOpen);
-    QVERIFY(!m_form->search().isActive());
+    QVERIFY(!m_form->connection().search().isActive());
     // What was found is in the module's device list.
     QCOMPARE(grid("DBGridEh11")->model()->rowCount(), 2);
     // The port closes before the panel frees its pseudo-terminal: a number freed while

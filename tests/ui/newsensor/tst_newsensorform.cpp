@@ -10,10 +10,10 @@
 #include <ui/grid/datagrid.h>
 #include <ui/newsensor/newsensorform.h>
 
-#include <exchange/devicesearch.h>
+#include <exchange/panelconnection.h>
 #include <link/frames.h>
 #include <link/packetchannel.h>
-#include <link/portsettings.h>
+#include <storage/configurationdocument.h>
 #include <model/configuration.h>
 
 #include <QGuiApplication>
@@ -45,7 +45,7 @@ public:
         search.setStatusRepeatInterval(1000000);
     }
 
-    bool start() { return search.start(settings, 1, u"1"_s); }
+    bool start() { return connection.startSearch(1, u"1"_s); }
     void feed(const QByteArray &frame) { emit link.received(frame); }
     // The relay's echo, which starts the polls.
     void answerTheStart() { feed(Frames::SetAddress(Frames::RelayAddress)); }
@@ -59,11 +59,11 @@ public:
     }
 
     FakePanelLink link;
-    PacketChannel channel { link };
-    Configuration config;
     RecordingNotifier notifier;
-    DeviceSearch search { channel, config, notifier };
-    PortSettings settings;
+    ConfigurationDocument document { notifier };
+    Configuration &config = document.configuration();
+    PanelConnection connection { document, notifier, {}, &link };
+    DeviceSearch &search = connection.search();
 
 private:
     int m_serial = 0x1000;
@@ -187,7 +187,7 @@ void tst_NewSensorForm::runSearch_declined_opensNothing()
     rig.notifier.answer = false;
     bool beforeShow = false;
     QWidget opener;
-    TNewSensorForm::runSearch(rig.search, rig.settings, 1, u"1"_s, rig.config, &opener,
+    TNewSensorForm::runSearch(rig.connection, 1, u"1"_s, rig.config, &opener,
                               [&beforeShow] { beforeShow = true; });
     QCOMPARE(rig.notifier.questions.size(), 1);
     QVERIFY(!beforeShow);
@@ -220,7 +220,7 @@ void tst_NewSensorForm::runSearch_showsWhatComesAndStopsWhenClosed()
         modal->close();
     });
 
-    TNewSensorForm::runSearch(rig.search, rig.settings, 1, u"1"_s, rig.config, &opener,
+    TNewSensorForm::runSearch(rig.connection, 1, u"1"_s, rig.config, &opener,
                               [&beforeShow] { beforeShow = true; });
 
     QVERIFY(shownAfterBeforeShow);
