@@ -1,4 +1,37 @@
 # Sourced by the scripts beside it.
+# shellcheck shell=bash disable=SC2034 # the scripts that source this file use what it sets
+
+# The Debian packages the scripts install, by what they are for; each script installs the
+# lists it needs.
+# CMake, Ninja and the Qt the programs are built on; Qt's CMake files ask for OpenGL's headers.
+qt_build_packages=(cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev)
+# The same with GCC, which makes every build but the fuzz one.
+build_packages=("${qt_build_packages[@]}" g++)
+# A virtual display for real windows.
+display_packages=(xvfb xauth)
+# The windows as the installers see them: Wine's Tahoma, the metric twins of the Windows fonts
+# and Qt's own texts in Russian.
+window_packages=(fonts-wine fonts-liberation2 qt6-translations-l10n)
+# The report tests read the PDFs they write back as text.
+test_packages=(poppler-utils)
+# libclang-rt-dev carries the libFuzzer runtime that -fsanitize=fuzzer links.
+fuzz_packages=(clang libclang-rt-dev)
+# The manual's PDF needs a font with Cyrillic letters.
+pdf_font_packages=(fonts-liberation2)
+# dpkg-shlibdeps (dpkg-dev) and file find the .deb's dependencies, rpmbuild (rpm) makes the .rpm.
+packing_packages=(dpkg-dev file fakeroot rpm)
+# What looks into the packages: the desktop entry's and metainfo's validators, lintian, rpm.
+package_check_packages=(desktop-file-utils appstream lintian rpm)
+# debootstrap makes the chroot the .deb is tried in; the chroot gets what the checks there use.
+chroot_packages=(debootstrap)
+chroot_check_packages=("${display_packages[@]}" man-db)
+# The MinGW-w64 cross compiler and NSIS; Qt's host tools (moc, rcc, uic), which the cross build
+# of Qt runs, and Qt's Russian texts for the installer; dpkg-dev unpacks apt-get source's
+# qtbase, xz-utils the modules kept beside the project.
+windows_packages=(g++-mingw-w64-x86-64-posix nsis qt6-base-dev-tools qt6-translations-l10n dpkg-dev xz-utils)
+wine_packages=(wine wine64)
+# xdotool works the window under Wine.
+windows_test_packages=(xdotool)
 
 stage() {
     printf '\n===== %s =====\n' "$*"
