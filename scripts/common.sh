@@ -33,6 +33,38 @@ wine_packages=(wine wine64)
 # xdotool works the window under Wine.
 windows_test_packages=(xdotool)
 
+# Put before a command, runs it on a virtual display of its own.
+virtual_display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
+# pass/fail <what>: a check's outcome. Failures are counted and the script goes on, so that one
+# run tells every check that fails; exit_on_failures ends it at the last.
+failures=0
+pass() {
+    echo "PASS: $*"
+}
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# check <what> <command>...: passes <what> if the command succeeds, else fails it.
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        pass "$what"
+    else
+        fail "$what"
+    fi
+}
+
+exit_on_failures() {
+    if [[ $failures -ne 0 ]]; then
+        echo "FAIL: $failures check(s)" >&2
+        exit 1
+    fi
+}
+
 stage() {
     printf '\n===== %s =====\n' "$*"
 }
