@@ -65,6 +65,95 @@ exit_on_failures() {
     fi
 }
 
+# apt_sources_in FILE...: the package archives (deb) the apt source files name, in the one-line
+# (.list) or the deb822 (.sources) form, one line for each URI and suite:
+#   URI SUITE KEYRING COMPONENT...
+# KEYRING is what Signed-By names (commas between several), or - for apt's own keys or a key
+# written into the entry.
+apt_sources_in() {
+    local file
+    for file in "$@"; do
+        if [[ $file == *.sources ]]; then
+            awk '
+                function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
+                BEGIN { RS = "" }
+                {
+                    split("", field)
+                    key = ""
+                    n = split($0, lines, "\n")
+                    for (k = 1; k <= n; k++) {
+                        if (lines[k] ~ /^[ \t]/) {
+                            if (key != "") field[key] = field[key] " " lines[k]
+                        } else if (match(lines[k], /^[A-Za-z-]+:/)) {
+                            key = tolower(substr(lines[k], 1, RLENGTH - 1))
+                            field[key] = substr(lines[k], RLENGTH + 1)
+                        }
+                    }
+                    if (tolower(trim(field["enabled"])) == "no") next
+                    if (field["types"] !~ /(^|[ \t])deb([ \t]|$)/) next
+                    keyring = trim(field["signed-by"])
+                    gsub(/[ \t,]+/, ",", keyring)
+                    if (keyring == "" || keyring ~ /BEGIN/) keyring = "-"
+                    components = trim(field["components"])
+                    gsub(/[ \t]+/, " ", components)
+                    split(field["uris"], uris, " ")
+                    split(field["suites"], suites, " ")
+                    for (u = 1; u in uris; u++)
+                        for (s = 1; s in suites; s++)
+                            print trim(uris[u] " " suites[s] " " keyring " " components)
+                }' "$file"
+        else
+            awk '
+                { sub(/#.*/, "") }
+                $1 == "deb" {
+                    i = 2
+                    keyring = "-"
+                    if ($i ~ /^\[/) {
+                        options = ""
+                        for (; i <= NF; i++) { options = options " " $i; if ($i ~ /\]$/) break }
+                        i++
+                        gsub(/[\[\]]/, " ", options)
+                        split(options, option, " ")
+                        for (k = 1; k in option; k++)
+                            if (option[k] ~ /^signed-by=/) keyring = substr(option[k], 11)
+                    }
+                    if (i + 1 > NF) next
+                    line = $i " " $(i + 1) " " keyring
+                    for (k = i + 2; k <= NF; k++) line = line " " $k
+                    print line
+                }' "$file"
+        fi
+    done
+}
+
+# apt_sources: apt_sources_in the files apt reads on this machine, in its order.
+apt_sources() {
+    local source_files=() file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*; do
+        [[ -f $file && ($file == *.list || $file == *.sources) ]] && source_files+=("$file")
+    done
+    [[ ${#source_files[@]} -eq 0 ]] || apt_sources_in "${source_files[@]}"
+}
+
+# machine_release OS_RELEASE: the codename of the release an os-release file names;
+# /etc/os-release names this machine's.
+machine_release() {
+    local release
+    release=$(sed -n 's/^VERSION_CODENAME=//p' "$1" | tr -d '"')
+    [[ -n $release ]] || { echo "$1 names no VERSION_CODENAME" >&2; return 1; }
+    echo "$release"
+}
+
+# release_sources: of the apt_sources, the first for this machine's release, its updates and its
+# security fixes each; backports are not the release. Another vendor's archive that names the
+# release as well is left out when Debian's comes first, as it usually does.
+release_sources() {
+    local release
+    release=$(machine_release /etc/os-release) || return
+    apt_sources | awk -v release="$release" '
+        ($2 == release || $2 == release "-updates" || $2 == release "-security") && !seen[$2]++'
+}
+
 stage() {
     printf '\n===== %s =====\n' "$*"
 }
