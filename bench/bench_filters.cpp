@@ -1,8 +1,8 @@
 // Cost of one filter change on the zone and device grids, model reset included.
 
-#include <model/configuration.h>
-#include <model/filterexpressions.h>
-#include <model/memtablemodel.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/filterexpressions.h>
+#include <model/table/memtablemodel.h>
 
 #include <QElapsedTimer>
 

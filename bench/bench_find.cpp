@@ -2,8 +2,8 @@
 
 #include "maximalconfiguration.h"
 
-#include <model/configuration.h>
-#include <model/configurationfind.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/configurationfind.h>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 
 #include "maximalconfiguration.h"
 
-#include <model/configuration.h>
-#include <model/edithistory.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/edithistory.h>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 
 #include "maximalconfiguration.h"
 
-#include <model/configuration.h>
-#include <model/unsavedchanges.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/unsavedchanges.h>
 #include <storage/filecommands.h>
 #include <storage/imagebuilder.h>
 #include <storage/tabfile.h>

@@ -3,7 +3,7 @@
 
 #include "maximalconfiguration.h"
 
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <report/handoverreport.h>
 #include <report/reportdocument.h>
 #include <report/reporthtml.h>

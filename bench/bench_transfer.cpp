@@ -2,7 +2,7 @@
 // what the program itself adds to the line time.
 
 #include <exchange/panelconnection.h>
-#include <model/notifier.h>
+#include <model/configuration/notifier.h>
 #include <storage/configurationdocument.h>
 
 #include <QCoreApplication>

@@ -15,8 +15,8 @@
 
 #include <exchange/panelconnection.h>
 #include <link/portsettingsstore.h>
-#include <model/configuration.h>
-#include <model/notifier.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/notifier.h>
 #include <storage/configurationdocument.h>
 #include <storage/filecommands.h>
 #include <help/helptopics.h>

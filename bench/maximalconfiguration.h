@@ -1,8 +1,8 @@
 #pragma once
 
 #include <image/records.h>
-#include <model/configuration.h>
-#include <model/notifier.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/notifier.h>
 #include <storage/filecommands.h>
 
 #include <cstdio>

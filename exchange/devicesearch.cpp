@@ -4,9 +4,9 @@
 #include <link/frames.h>
 #include <link/portsettings.h>
 #include <messages/messages.h>
-#include <model/configuration.h>
-#include <model/notifier.h>
-#include <model/settingsinput.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/notifier.h>
+#include <model/configuration/settingsinput.h>
 
 using namespace SearchMessages;
 

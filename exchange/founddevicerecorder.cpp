@@ -4,7 +4,7 @@
 #include <image/devicecodes.h>
 #include <image/records.h>
 #include <link/frames.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 
 #include <algorithm>
 

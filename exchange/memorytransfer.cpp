@@ -5,9 +5,9 @@
 #include <link/frames.h>
 #include <link/portsettings.h>
 #include <messages/messages.h>
-#include <model/configuration.h>
-#include <model/configurationdiff.h>
-#include <model/notifier.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/configurationdiff.h>
+#include <model/configuration/notifier.h>
 #include <storage/backupstore.h>
 #include <storage/configurationdocument.h>
 #include <storage/filecommands.h>

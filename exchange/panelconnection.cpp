@@ -2,7 +2,7 @@
 
 #include <link/frametrace.h>
 #include <link/qtseriallink.h>
-#include <model/notifier.h>
+#include <model/configuration/notifier.h>
 #include <storage/configurationdocument.h>
 
 PanelConnection::PanelConnection(ConfigurationDocument &document, Notifier &notifier,

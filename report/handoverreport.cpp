@@ -2,8 +2,8 @@
 
 #include <image/cp1251.h>
 #include <image/devicecodes.h>
-#include <model/configuration.h>
-#include <model/crossreferences.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/crossreferences.h>
 #include <storage/writecheck.h>
 
 #include <QCryptographicHash>

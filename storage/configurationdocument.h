@@ -1,8 +1,8 @@
 #pragma once
 
-#include <model/configuration.h>
-#include <model/edithistory.h>
-#include <model/unsavedchanges.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/edithistory.h>
+#include <model/configuration/unsavedchanges.h>
 #include <storage/filecommands.h>
 
 #include <QDateTime>

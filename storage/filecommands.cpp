@@ -1,8 +1,8 @@
 #include <storage/filecommands.h>
 
 #include <messages/messages.h>
-#include <model/configuration.h>
-#include <model/notifier.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/notifier.h>
 #include <storage/imagebuilder.h>
 #include <storage/imageloader.h>
 #include <storage/tabfile.h>

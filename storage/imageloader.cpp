@@ -5,7 +5,7 @@
 #include <image/imagelayout.h>
 #include <image/records.h>
 #include <messages/messages.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 
 #include <QRegularExpression>
 

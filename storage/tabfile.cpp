@@ -2,7 +2,7 @@
 
 #include <image/imagelayout.h>
 #include <messages/messages.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/filereading.h>
 #include <storage/imageloader.h>
 #include <systemerror/systemerror.h>

@@ -3,7 +3,7 @@
 #include <image/devicecodes.h>
 #include <image/imagelayout.h>
 #include <messages/messages.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 
 #include <QMap>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 
 #include <QVariantList>
 

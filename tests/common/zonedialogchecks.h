@@ -8,7 +8,7 @@
 #include <ui/grid/bandedheader.h>
 #include <ui/grid/datagrid.h>
 
-#include <model/memtable.h>
+#include <model/table/memtable.h>
 
 #include <QApplication>
 #include <QDialog>

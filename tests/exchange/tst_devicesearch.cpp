@@ -8,7 +8,7 @@
 #include <link/frames.h>
 #include <link/packetchannel.h>
 #include <link/portsettings.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/imagebuilder.h>
 #include <storage/imageloader.h>
 

@@ -9,7 +9,7 @@
 #include <exchange/transferprogress.h>
 #include <link/packetchannel.h>
 #include <link/portsettings.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/backupstore.h>
 #include <storage/configurationdocument.h>
 #include <storage/filecommands.h>

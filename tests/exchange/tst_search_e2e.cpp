@@ -8,7 +8,7 @@
 #include <exchange/devicesearch.h>
 #include <link/packetchannel.h>
 #include <link/qtseriallink.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -9,7 +9,7 @@
 #include "unexpectedwarnings.h"
 
 #include <exchange/panelconnection.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/configurationdocument.h>
 #include <storage/imagebuilder.h>
 

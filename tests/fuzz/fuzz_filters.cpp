@@ -11,8 +11,8 @@
 #include "fuzzsupport.h"
 #include "richconfiguration.h"
 
-#include <model/configuration.h>
-#include <model/rowfilter.h>
+#include <model/configuration/configuration.h>
+#include <model/table/rowfilter.h>
 
 namespace {
 

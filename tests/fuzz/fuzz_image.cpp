@@ -12,7 +12,7 @@
 #include "testfiles.h"
 
 #include <image/settingsimage.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/filecommands.h>
 
 #include <QScopeGuard>

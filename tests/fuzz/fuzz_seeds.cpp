@@ -8,8 +8,8 @@
 
 #include <exchange/searchmessages.h>
 #include <link/frames.h>
-#include <model/configuration.h>
-#include <model/filterexpressions.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/filterexpressions.h>
 #include <storage/csvlists.h>
 #include <storage/imagebuilder.h>
 

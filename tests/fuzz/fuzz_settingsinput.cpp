@@ -16,7 +16,7 @@
 
 #include <image/cp1251.h>
 #include <messages/messages.h>
-#include <model/settingsinput.h>
+#include <model/configuration/settingsinput.h>
 
 #include <array>
 

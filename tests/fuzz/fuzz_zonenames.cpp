@@ -7,7 +7,7 @@
 #include "fuzzsupport.h"
 
 #include <image/cp1251.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/csvlists.h>
 
 #include <QRegularExpression>

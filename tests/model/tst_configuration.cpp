@@ -1,8 +1,8 @@
 #include "unexpectedwarnings.h"
 
-#include <model/configuration.h>
-#include <model/filterexpressions.h>
-#include <model/unsavedchanges.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/filterexpressions.h>
+#include <model/configuration/unsavedchanges.h>
 
 #include <QSignalSpy>
 #include <QTest>

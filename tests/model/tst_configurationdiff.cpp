@@ -1,7 +1,7 @@
 #include "unexpectedwarnings.h"
 
-#include <model/configuration.h>
-#include <model/configurationdiff.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/configurationdiff.h>
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "unexpectedwarnings.h"
 
-#include <model/configuration.h>
-#include <model/configurationfind.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/configurationfind.h>
 
 #include <QTest>
 

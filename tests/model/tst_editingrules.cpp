@@ -1,8 +1,8 @@
 #include "unexpectedwarnings.h"
 
-#include <model/configuration.h>
-#include <model/maingrids.h>
-#include <model/memtablemodel.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/maingrids.h>
+#include <model/table/memtablemodel.h>
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 // and what a reload shows of it.
 
 #include <image/cp1251.h>
-#include <model/inputcheck.h>
-#include <model/settingsinput.h>
+#include <model/table/inputcheck.h>
+#include <model/configuration/settingsinput.h>
 
 #include <QTest>
 

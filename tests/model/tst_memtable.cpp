@@ -1,9 +1,9 @@
 #include "unexpectedwarnings.h"
 
-#include <model/memtable.h>
-#include <model/currentrowlink.h>
-#include <model/memtablemodel.h>
-#include <model/referencetables.h>
+#include <model/table/memtable.h>
+#include <model/table/currentrowlink.h>
+#include <model/table/memtablemodel.h>
+#include <model/configuration/referencetables.h>
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>

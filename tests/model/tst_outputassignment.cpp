@@ -1,9 +1,9 @@
 #include <image/records.h>
-#include <model/availablezones.h>
-#include <model/configuration.h>
-#include <model/filterexpressions.h>
-#include <model/outputassignment.h>
-#include <model/pagefilters.h>
+#include <model/pages/availablezones.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/filterexpressions.h>
+#include <model/pages/outputassignment.h>
+#include <model/pages/pagefilters.h>
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include <model/configuration.h>
-#include <model/filterexpressions.h>
-#include <model/pagefilters.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/filterexpressions.h>
+#include <model/pages/pagefilters.h>
 
 #include <QTest>
 

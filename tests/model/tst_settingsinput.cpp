@@ -1,8 +1,8 @@
 #include "recordingnotifier.h"
 #include "unexpectedwarnings.h"
 
-#include <model/notifier.h>
-#include <model/settingsinput.h>
+#include <model/configuration/notifier.h>
+#include <model/configuration/settingsinput.h>
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include <image/records.h>
-#include <model/configuration.h>
-#include <model/filterexpressions.h>
-#include <model/marktitles.h>
-#include <model/zonemembership.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/filterexpressions.h>
+#include <model/pages/marktitles.h>
+#include <model/pages/zonemembership.h>
 
 #include <QTest>
 

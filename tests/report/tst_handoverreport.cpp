@@ -2,7 +2,7 @@
 
 #include "richconfiguration.h"
 
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <report/handoverreport.h>
 #include <report/reportdocument.h>
 #include <report/reporthtml.h>

@@ -6,7 +6,7 @@
 #include "testimages.h"
 #include "unexpectedwarnings.h"
 
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/configurationdocument.h>
 #include <storage/filecommands.h>
 #include <storage/imagebuilder.h>

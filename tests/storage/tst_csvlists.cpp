@@ -5,8 +5,8 @@
 #include "unexpectedwarnings.h"
 
 #include <image/cp1251.h>
-#include <model/configuration.h>
-#include <model/filterexpressions.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/filterexpressions.h>
 #include <storage/csvlists.h>
 
 #include <QDir>

@@ -4,11 +4,11 @@
 #include "recordingnotifier.h"
 #include "richconfiguration.h"
 
-#include <model/configuration.h>
-#include <model/edithistory.h>
-#include <model/outputassignment.h>
-#include <model/unsavedchanges.h>
-#include <model/zonemembership.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/edithistory.h>
+#include <model/pages/outputassignment.h>
+#include <model/configuration/unsavedchanges.h>
+#include <model/pages/zonemembership.h>
 #include <storage/csvlists.h>
 #include <storage/filecommands.h>
 #include <storage/imagebuilder.h>

@@ -1,7 +1,7 @@
 #include "unexpectedwarnings.h"
 
 #include <image/cp1251.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/imagebuilder.h>
 
 #include <QTest>

@@ -5,8 +5,8 @@
 #include "unexpectedwarnings.h"
 
 #include <image/cp1251.h>
-#include <model/notifier.h>
-#include <model/settingsinput.h>
+#include <model/configuration/notifier.h>
+#include <model/configuration/settingsinput.h>
 #include <storage/filecommands.h>
 #include <storage/imagebuilder.h>
 #include <storage/imageloader.h>

@@ -4,9 +4,9 @@
 
 #include "recordingnotifier.h"
 
-#include <model/configuration.h>
-#include <model/memtablemodel.h>
-#include <model/settingsinput.h>
+#include <model/configuration/configuration.h>
+#include <model/table/memtablemodel.h>
+#include <model/configuration/settingsinput.h>
 #include <storage/filecommands.h>
 #include <storage/writecheck.h>
 

@@ -1,5 +1,5 @@
-#include <model/configuration.h>
-#include <model/settingsinput.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/settingsinput.h>
 #include <storage/writecheck.h>
 
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "recordingnotifier.h"
 #include "testfiles.h"
 
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/filecommands.h>
 
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include <link/frames.h>
 #include <link/qtseriallink.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/filecommands.h>
 #include <storage/imagebuilder.h>
 #include <storage/tabfile.h>

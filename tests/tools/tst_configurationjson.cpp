@@ -1,5 +1,5 @@
-#include <model/configuration.h>
-#include <model/configurationjson.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/configurationjson.h>
 
 #include <QJsonArray>
 #include <QJsonObject>

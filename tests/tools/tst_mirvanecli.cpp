@@ -2,8 +2,8 @@
 #include "recordingnotifier.h"
 #include "testfiles.h"
 
-#include <model/configuration.h>
-#include <model/notifier.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/notifier.h>
 #include <storage/filecommands.h>
 
 #include <QCryptographicHash>

@@ -4,7 +4,7 @@
 #include "stderrnotifier.h"
 
 #include <messages/messages.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/csvlists.h>
 #include <storage/filecommands.h>
 

@@ -5,7 +5,7 @@
 #include <exchange/panelconnection.h>
 #include <exchange/transferprogress.h>
 #include <messages/messages.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/configurationdocument.h>
 #include <systemerror/systemerror.h>
 

@@ -7,9 +7,9 @@
 #include <exchange/memorytransfer.h>
 #include <link/portchoices.h>
 #include <messages/messages.h>
-#include <model/configuration.h>
-#include <model/configurationdiff.h>
-#include <model/configurationjson.h>
+#include <model/configuration/configuration.h>
+#include <model/configuration/configurationdiff.h>
+#include <model/configuration/configurationjson.h>
 #include <storage/backupstore.h>
 #include <storage/filecommands.h>
 #include <storage/writecheck.h>

@@ -3,7 +3,7 @@
 #include "fileloading.h"
 #include "stderrnotifier.h"
 
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <report/handoverreport.h>
 #include <report/reportdocument.h>
 #include <storage/filereading.h>

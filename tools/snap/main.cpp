@@ -4,9 +4,9 @@
 #include <exchange/panelconnection.h>
 #include <help/manualcheck.h>
 #include <messages/messages.h>
-#include <model/configurationdiff.h>
-#include <model/notifier.h>
-#include <model/zonemembership.h>
+#include <model/configuration/configurationdiff.h>
+#include <model/configuration/notifier.h>
+#include <model/pages/zonemembership.h>
 #include <storage/backupstore.h>
 #include <storage/filecommands.h>
 #include <storage/imagebuilder.h>

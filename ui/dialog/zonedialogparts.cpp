@@ -5,7 +5,7 @@
 #include <ui/grid/bandedheader.h>
 #include <ui/grid/datagrid.h>
 
-#include <model/marktitles.h>
+#include <model/pages/marktitles.h>
 
 #include <QAbstractButton>
 #include <QDialog>

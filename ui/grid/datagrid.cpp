@@ -7,9 +7,9 @@
 #include <ui/grid/picturedelegate.h>
 #include <ui/grid/rowindicator.h>
 
-#include <model/currentrowlink.h>
-#include <model/memtable.h>
-#include <model/memtablemodel.h>
+#include <model/table/currentrowlink.h>
+#include <model/table/memtable.h>
+#include <model/table/memtablemodel.h>
 
 #include <QEvent>
 #include <QFontMetrics>

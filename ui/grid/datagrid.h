@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/columnspec.h>
+#include <model/table/columnspec.h>
 
 #include <QTableView>
 

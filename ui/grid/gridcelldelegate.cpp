@@ -3,7 +3,7 @@
 #include <ui/grid/titlecells.h>
 #include <ui/input/checkvalidator.h>
 
-#include <model/memtablemodel.h>
+#include <model/table/memtablemodel.h>
 
 #include <QAbstractItemView>
 #include <QApplication>

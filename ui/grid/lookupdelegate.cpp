@@ -1,7 +1,7 @@
 #include <ui/grid/lookupdelegate.h>
 
-#include <model/memtable.h>
-#include <model/memtablemodel.h>
+#include <model/table/memtable.h>
+#include <model/table/memtablemodel.h>
 
 #include <QComboBox>
 

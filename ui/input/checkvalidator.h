@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/inputcheck.h>
+#include <model/table/inputcheck.h>
 
 #include <QValidator>
 

@@ -1,7 +1,7 @@
 #include <ui/main/documentexports.h>
 
 #include <messages/messages.h>
-#include <model/notifier.h>
+#include <model/configuration/notifier.h>
 #include <report/handoverreport.h>
 #include <report/reportdocument.h>
 #include <storage/configurationdocument.h>

@@ -1,7 +1,7 @@
 #include <ui/main/mainform.h>
 
 #include <messages/messages.h>
-#include <model/memtablemodel.h>
+#include <model/table/memtablemodel.h>
 #include <storage/writecheck.h>
 #include <ui/about/aboutform.h>
 #include <ui/backups/backupsform.h>

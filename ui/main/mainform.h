@@ -1,7 +1,7 @@
 #pragma once
 
 #include <exchange/panelconnection.h>
-#include <model/pagelogic.h>
+#include <model/pages/pagelogic.h>
 #include <storage/configurationdocument.h>
 #include <storage/useroptions.h>
 #include <ui/help/helplauncher.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/notifier.h>
+#include <model/configuration/notifier.h>
 
 class QWidget;
 

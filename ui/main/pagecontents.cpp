@@ -1,9 +1,9 @@
 #include <ui/main/pagecontents.h>
 
-#include <model/configuration.h>
-#include <model/maingrids.h>
-#include <model/outputassignment.h>
-#include <model/pagefilters.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/maingrids.h>
+#include <model/pages/outputassignment.h>
+#include <model/pages/pagefilters.h>
 #include <ui/controls/svgpicture.h>
 #include <ui/grid/bandedheader.h>
 #include <ui/grid/datagrid.h>

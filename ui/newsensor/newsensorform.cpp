@@ -3,8 +3,8 @@
 #include <ui/grid/datagrid.h>
 
 #include <exchange/panelconnection.h>
-#include <model/configuration.h>
-#include <model/dialoggrids.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/dialoggrids.h>
 
 #include <QGuiApplication>
 #include <QLabel>

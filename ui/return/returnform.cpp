@@ -4,10 +4,10 @@
 #include <ui/dialog/zonedialogparts.h>
 #include <ui/grid/datagrid.h>
 
-#include <model/configuration.h>
-#include <model/dialoggrids.h>
-#include <model/tablefields.h>
-#include <model/zonemembership.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/dialoggrids.h>
+#include <model/configuration/tablefields.h>
+#include <model/pages/zonemembership.h>
 
 #include <QPushButton>
 #include <QShowEvent>

@@ -6,7 +6,7 @@
 #include <ui/settings/telephonerow.h>
 #include <ui/settings/updownbuttons.h>
 
-#include <model/settingsinput.h>
+#include <model/configuration/settingsinput.h>
 
 #include <QComboBox>
 #include <QGridLayout>

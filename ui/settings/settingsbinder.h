@@ -1,7 +1,7 @@
 #pragma once
 
-#include <model/configuration.h>
-#include <model/inputcheck.h>
+#include <model/configuration/configuration.h>
+#include <model/table/inputcheck.h>
 #include <ui/settings/settingsfield.h>
 
 #include <QObject>

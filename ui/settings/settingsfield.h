@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/systemsettings.h>
+#include <model/configuration/systemsettings.h>
 
 #include <functional>
 #include <type_traits>

@@ -4,7 +4,7 @@
 #include <ui/settings/pagelayout.h>
 #include <ui/settings/settingsbinder.h>
 
-#include <model/settingsinput.h>
+#include <model/configuration/settingsinput.h>
 
 #include <QCheckBox>
 #include <QGridLayout>

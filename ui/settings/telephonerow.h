@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/settingsinput.h>
+#include <model/configuration/settingsinput.h>
 #include <ui/settings/settingsfield.h>
 
 #include <QObject>

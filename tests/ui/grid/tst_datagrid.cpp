@@ -10,10 +10,10 @@
 #include <ui/grid/datagrid.h>
 #include <ui/grid/gridcelldelegate.h>
 
-#include <model/configuration.h>
-#include <model/dialoggrids.h>
-#include <model/maingrids.h>
-#include <model/memtablemodel.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/dialoggrids.h>
+#include <model/pages/maingrids.h>
+#include <model/table/memtablemodel.h>
 #include <storage/filecommands.h>
 
 #include <QAbstractItemModelTester>

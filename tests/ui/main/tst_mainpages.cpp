@@ -8,7 +8,7 @@
 
 #include <image/records.h>
 #include <link/portsettingsstore.h>
-#include <model/filterexpressions.h>
+#include <model/pages/filterexpressions.h>
 #include <storage/filecommands.h>
 #include <ui/font/programfont.h>
 #include <ui/grid/bandedheader.h>

@@ -14,7 +14,7 @@
 #include <link/frames.h>
 #include <link/packetchannel.h>
 #include <storage/configurationdocument.h>
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 
 #include <QGuiApplication>
 #include <QLabel>

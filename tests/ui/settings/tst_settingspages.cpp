@@ -5,7 +5,7 @@
 #include <ui/settings/systempage.h>
 #include <ui/settings/technologicaladdressbox.h>
 
-#include <model/configuration.h>
+#include <model/configuration/configuration.h>
 #include <storage/filecommands.h>
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include <ui/zone/zoneform.h>
 
 #include <image/records.h>
-#include <model/configuration.h>
-#include <model/marktitles.h>
-#include <model/zonemembership.h>
+#include <model/configuration/configuration.h>
+#include <model/pages/marktitles.h>
+#include <model/pages/zonemembership.h>
 
 #include <memory>
 
