@@ -88,6 +88,10 @@ private slots:
     void store_roundTrip();
     void store_writesNamedTexts_data();
     void store_writesNamedTexts();
+    void store_writesExactlyThisFile_data();
+    void store_writesExactlyThisFile();
+    void store_writesEachValueAsItsText_data();
+    void store_writesEachValueAsItsText();
     void load_readsStoredTexts_data();
     void load_readsStoredTexts();
     void store_unwritable_fails_data();
@@ -296,6 +300,94 @@ void TestPortSettings::store_writesNamedTexts()
     for (const QString &key : raw.childKeys())
         written.insert(key, raw.value(key).toString());
     QCOMPARE(written, stored);
+}
+
+void TestPortSettings::store_writesExactlyThisFile_data()
+{
+    QTest::addColumn<PortSettings>("settings");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("start values")
+            << PortSettings()
+            << QByteArray("[ComPort1]\nBaudRate=9600\nDataBits=8\nFlowControl=None\nParity=None\nPort=\n"
+                          "StopBits=1\n");
+    QTest::newRow("custom rate, custom flow")
+            << make(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Custom"), 250000, QStringLiteral("7"),
+                    QStringLiteral("1.5"), QStringLiteral("Mark"), Rts | XonOut)
+            << QByteArray("[ComPort1]\nBaudRate=Custom\nCustomBaudRate=250000\nDataBits=7\nFlowControl=Custom\n"
+                          "Parity=Mark\nPort=/dev/ttyUSB0\nStopBits=1.5\n");
+    QTest::newRow("software")
+            << make(QStringLiteral("COM12"), QStringLiteral("115200"), 4321, QStringLiteral("5"),
+                    QStringLiteral("2"), QStringLiteral("Space"), XonIn | XonOut)
+            << QByteArray("[ComPort1]\nBaudRate=115200\nDataBits=5\nFlowControl=Software\nParity=Space\n"
+                          "Port=COM12\nStopBits=2\n");
+}
+
+void TestPortSettings::store_writesExactlyThisFile()
+{
+    QFETCH(PortSettings, settings);
+    QFETCH(QByteArray, file);
+
+    QString error;
+    QVERIFY2(PortSettingsStore(iniPath()).StoreSettings(settings, &error), qPrintable(error));
+    QFile written(iniPath());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), file);
+}
+
+void TestPortSettings::store_writesEachValueAsItsText_data()
+{
+    QTest::addColumn<PortSettings>("settings");
+    QTest::addColumn<QByteArray>("line");
+
+    const PortSettings base;
+    PortSettings s;
+    const QStringList rates { QStringLiteral("110"),    QStringLiteral("300"),    QStringLiteral("600"),
+                              QStringLiteral("1200"),   QStringLiteral("2400"),   QStringLiteral("4800"),
+                              QStringLiteral("9600"),   QStringLiteral("14400"),  QStringLiteral("19200"),
+                              QStringLiteral("38400"),  QStringLiteral("56000"),  QStringLiteral("57600"),
+                              QStringLiteral("115200"), QStringLiteral("128000"), QStringLiteral("256000") };
+    for (const QString &rate : rates) {
+        s = base;
+        s.baudRate = rate;
+        QTest::addRow("baud rate %s", qPrintable(rate)) << s << "BaudRate=" + rate.toLatin1();
+    }
+    s = base;
+    s.baudRate = QStringLiteral("Custom");
+    QTest::newRow("baud rate custom") << s << QByteArray("BaudRate=Custom");
+    for (const QString &bits : { QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8") }) {
+        s = base;
+        s.dataBits = bits;
+        QTest::addRow("data bits %s", qPrintable(bits)) << s << "DataBits=" + bits.toLatin1();
+    }
+    for (const QString &bits : { QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2") }) {
+        s = base;
+        s.stopBits = bits;
+        QTest::addRow("stop bits %s", qPrintable(bits)) << s << "StopBits=" + bits.toLatin1();
+    }
+    for (const QString &parity : { QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even"),
+                                   QStringLiteral("Mark"), QStringLiteral("Space") }) {
+        s = base;
+        s.parity = parity;
+        QTest::addRow("parity %s", qPrintable(parity)) << s << "Parity=" + parity.toLatin1();
+    }
+    QTest::newRow("flow hardware") << withLines(base, Rts | Cts) << QByteArray("FlowControl=Hardware");
+    QTest::newRow("flow software") << withLines(base, XonIn | XonOut) << QByteArray("FlowControl=Software");
+    QTest::newRow("flow none") << withLines(base, 0) << QByteArray("FlowControl=None");
+    QTest::newRow("flow custom") << withLines(base, Cts | XonIn) << QByteArray("FlowControl=Custom");
+}
+
+void TestPortSettings::store_writesEachValueAsItsText()
+{
+    QFETCH(PortSettings, settings);
+    QFETCH(QByteArray, line);
+
+    QString error;
+    QVERIFY2(PortSettingsStore(iniPath()).StoreSettings(settings, &error), qPrintable(error));
+    QFile written(iniPath());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    QVERIFY2(lines.contains(line), lines.join('|').constData());
 }
 
 void TestPortSettings::load_readsStoredTexts_data()
