@@ -11,6 +11,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(PortSettings)
+Q_DECLARE_METATYPE(PortSettings::FlowControl)
 
 
 namespace {
@@ -33,9 +34,10 @@ PortSettings withLines(PortSettings settings, int lines)
     return settings;
 }
 
-PortSettings make(const QString &port, const QString &baudRate, int customBaudRate,
-                  const QString &dataBits, const QString &stopBits, const QString &parity,
-                  int lines)
+using FlowControl = PortSettings::FlowControl;
+
+PortSettings make(const QString &port, int baudRate, int customBaudRate, QSerialPort::DataBits dataBits,
+                  QSerialPort::StopBits stopBits, QSerialPort::Parity parity, int lines)
 {
     PortSettings settings;
     settings.port = port;
@@ -50,15 +52,70 @@ PortSettings make(const QString &port, const QString &baudRate, int customBaudRa
 // Loads start from values unlike every start value, so a value left alone shows.
 PortSettings beforeLoad()
 {
-    return make(QStringLiteral("COM7"), QStringLiteral("115200"), 777, QStringLiteral("5"),
-                QStringLiteral("2"), QStringLiteral("Odd"), Rts);
+    return make(QStringLiteral("COM7"), 115200, 777, QSerialPort::Data5, QSerialPort::TwoStop,
+                QSerialPort::OddParity, Rts);
 }
 
 // What a load gives when nothing is stored.
 PortSettings loadedFromNothing()
 {
-    return make(QString(), QStringLiteral("9600"), 777, QStringLiteral("8"), QStringLiteral("1"),
-                QStringLiteral("None"), Rts);
+    return make(QString(), 9600, 777, QSerialPort::Data8, QSerialPort::OneStop, QSerialPort::NoParity, Rts);
+}
+
+// Each offered value of each setting, the others at their start values, with the line of the
+// settings file that stores it.
+struct EveryValue
+{
+    QByteArray name;
+    PortSettings settings;
+    QByteArray line;
+};
+
+QList<EveryValue> everyOfferedValue()
+{
+    QList<EveryValue> rows;
+    const PortSettings base;
+    for (const int rate : { 110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200,
+                            128000, 256000 }) {
+        PortSettings s = base;
+        s.baudRate = rate;
+        rows.append({ "baud rate " + QByteArray::number(rate), s, "BaudRate=" + QByteArray::number(rate) });
+    }
+    PortSettings s = base;
+    s.baudRate = PortSettings::CustomRate;
+    s.customBaudRate = 31250;
+    rows.append({ "baud rate custom", s, "BaudRate=Custom" });
+    const std::pair<QSerialPort::DataBits, QByteArray> dataBits[] {
+        { QSerialPort::Data5, "5" }, { QSerialPort::Data6, "6" }, { QSerialPort::Data7, "7" }, { QSerialPort::Data8, "8" }
+    };
+    for (const auto &[bits, text] : dataBits) {
+        s = base;
+        s.dataBits = bits;
+        rows.append({ "data bits " + text, s, "DataBits=" + text });
+    }
+    const std::pair<QSerialPort::StopBits, QByteArray> stopBits[] {
+        { QSerialPort::OneStop, "1" }, { QSerialPort::OneAndHalfStop, "1.5" }, { QSerialPort::TwoStop, "2" }
+    };
+    for (const auto &[bits, text] : stopBits) {
+        s = base;
+        s.stopBits = bits;
+        rows.append({ "stop bits " + text, s, "StopBits=" + text });
+    }
+    const std::pair<QSerialPort::Parity, QByteArray> parities[] {
+        { QSerialPort::NoParity, "None" },   { QSerialPort::OddParity, "Odd" },
+        { QSerialPort::EvenParity, "Even" }, { QSerialPort::MarkParity, "Mark" },
+        { QSerialPort::SpaceParity, "Space" },
+    };
+    for (const auto &[parity, text] : parities) {
+        s = base;
+        s.parity = parity;
+        rows.append({ "parity " + text, s, "Parity=" + text });
+    }
+    rows.append({ "flow hardware", withLines(base, Rts | Cts), "FlowControl=Hardware" });
+    rows.append({ "flow software", withLines(base, XonIn | XonOut), "FlowControl=Software" });
+    rows.append({ "flow none", withLines(base, 0), "FlowControl=None" });
+    rows.append({ "flow custom", withLines(base, Cts | XonIn), "FlowControl=Custom" });
+    return rows;
 }
 
 QString storedGroup()
@@ -115,51 +172,48 @@ void TestPortSettings::init()
 void TestPortSettings::flowControl_summarisesFourLines_data()
 {
     QTest::addColumn<int>("lines");
-    QTest::addColumn<QString>("summary");
+    QTest::addColumn<FlowControl>("summary");
 
-    QTest::newRow("all off") << 0 << QStringLiteral("None");
-    QTest::newRow("rts and cts") << (Rts | Cts) << QStringLiteral("Hardware");
-    QTest::newRow("xon in and out") << (XonIn | XonOut) << QStringLiteral("Software");
-    QTest::newRow("rts only") << int(Rts) << QStringLiteral("Custom");
-    QTest::newRow("cts only") << int(Cts) << QStringLiteral("Custom");
-    QTest::newRow("xon in only") << int(XonIn) << QStringLiteral("Custom");
-    QTest::newRow("xon out only") << int(XonOut) << QStringLiteral("Custom");
-    QTest::newRow("hardware with xon in") << (Rts | Cts | XonIn) << QStringLiteral("Custom");
-    QTest::newRow("software with rts") << (XonIn | XonOut | Rts) << QStringLiteral("Custom");
-    QTest::newRow("software with cts") << (XonIn | XonOut | Cts) << QStringLiteral("Custom");
-    QTest::newRow("all four") << (Rts | Cts | XonIn | XonOut) << QStringLiteral("Custom");
+    QTest::newRow("all off") << 0 << FlowControl::None;
+    QTest::newRow("rts and cts") << (Rts | Cts) << FlowControl::Hardware;
+    QTest::newRow("xon in and out") << (XonIn | XonOut) << FlowControl::Software;
+    QTest::newRow("rts only") << int(Rts) << FlowControl::Custom;
+    QTest::newRow("cts only") << int(Cts) << FlowControl::Custom;
+    QTest::newRow("xon in only") << int(XonIn) << FlowControl::Custom;
+    QTest::newRow("xon out only") << int(XonOut) << FlowControl::Custom;
+    QTest::newRow("hardware with xon in") << (Rts | Cts | XonIn) << FlowControl::Custom;
+    QTest::newRow("software with rts") << (XonIn | XonOut | Rts) << FlowControl::Custom;
+    QTest::newRow("software with cts") << (XonIn | XonOut | Cts) << FlowControl::Custom;
+    QTest::newRow("all four") << (Rts | Cts | XonIn | XonOut) << FlowControl::Custom;
 }
 
 void TestPortSettings::flowControl_summarisesFourLines()
 {
     QFETCH(int, lines);
-    QFETCH(QString, summary);
+    QFETCH(FlowControl, summary);
     QCOMPARE(withLines(PortSettings(), lines).flowControl(), summary);
 }
 
 void TestPortSettings::setFlowControl_setsFourLines_data()
 {
     QTest::addColumn<int>("linesBefore");
-    QTest::addColumn<QString>("flowControl");
+    QTest::addColumn<FlowControl>("flowControl");
     QTest::addColumn<int>("linesAfter");
 
     const int all = Rts | Cts | XonIn | XonOut;
-    QTest::newRow("hardware from all") << all << QStringLiteral("Hardware") << (Rts | Cts);
-    QTest::newRow("hardware from none") << 0 << QStringLiteral("Hardware") << (Rts | Cts);
-    QTest::newRow("software from all") << all << QStringLiteral("Software") << (XonIn | XonOut);
-    QTest::newRow("software from hardware")
-            << (Rts | Cts) << QStringLiteral("Software") << (XonIn | XonOut);
-    QTest::newRow("none from all") << all << QStringLiteral("None") << 0;
-    QTest::newRow("custom keeps a mix")
-            << (Rts | XonOut) << QStringLiteral("Custom") << (Rts | XonOut);
-    QTest::newRow("custom keeps hardware")
-            << (Rts | Cts) << QStringLiteral("Custom") << (Rts | Cts);
+    QTest::newRow("hardware from all") << all << FlowControl::Hardware << (Rts | Cts);
+    QTest::newRow("hardware from none") << 0 << FlowControl::Hardware << (Rts | Cts);
+    QTest::newRow("software from all") << all << FlowControl::Software << (XonIn | XonOut);
+    QTest::newRow("software from hardware") << (Rts | Cts) << FlowControl::Software << (XonIn | XonOut);
+    QTest::newRow("none from all") << all << FlowControl::None << 0;
+    QTest::newRow("custom keeps a mix") << (Rts | XonOut) << FlowControl::Custom << (Rts | XonOut);
+    QTest::newRow("custom keeps hardware") << (Rts | Cts) << FlowControl::Custom << (Rts | Cts);
 }
 
 void TestPortSettings::setFlowControl_setsFourLines()
 {
     QFETCH(int, linesBefore);
-    QFETCH(QString, flowControl);
+    QFETCH(FlowControl, flowControl);
     QFETCH(int, linesAfter);
 
     PortSettings settings = withLines(PortSettings(), linesBefore);
@@ -169,18 +223,18 @@ void TestPortSettings::setFlowControl_setsFourLines()
 
 void TestPortSettings::effectiveBaudRate_data()
 {
-    QTest::addColumn<QString>("baudRate");
+    QTest::addColumn<int>("baudRate");
     QTest::addColumn<int>("customBaudRate");
     QTest::addColumn<int>("effective");
 
-    QTest::newRow("offered rate") << QStringLiteral("9600") << 250000 << 9600;
-    QTest::newRow("highest offered rate") << QStringLiteral("256000") << 250000 << 256000;
-    QTest::newRow("custom") << QStringLiteral("Custom") << 250000 << 250000;
+    QTest::newRow("offered rate") << 9600 << 250000 << 9600;
+    QTest::newRow("highest offered rate") << 256000 << 250000 << 256000;
+    QTest::newRow("custom") << PortSettings::CustomRate << 250000 << 250000;
 }
 
 void TestPortSettings::effectiveBaudRate()
 {
-    QFETCH(QString, baudRate);
+    QFETCH(int, baudRate);
     QFETCH(int, customBaudRate);
     QFETCH(int, effective);
 
@@ -199,19 +253,19 @@ void TestPortSettings::equality_seesEveryField_data()
     s.port = QStringLiteral("COM2");
     QTest::newRow("port") << s;
     s = base;
-    s.baudRate = QStringLiteral("19200");
+    s.baudRate = 19200;
     QTest::newRow("baud rate") << s;
     s = base;
     s.customBaudRate = 1;
     QTest::newRow("custom baud rate") << s;
     s = base;
-    s.dataBits = QStringLiteral("7");
+    s.dataBits = QSerialPort::Data7;
     QTest::newRow("data bits") << s;
     s = base;
-    s.stopBits = QStringLiteral("2");
+    s.stopBits = QSerialPort::TwoStop;
     QTest::newRow("stop bits") << s;
     s = base;
-    s.parity = QStringLiteral("Even");
+    s.parity = QSerialPort::EvenParity;
     QTest::newRow("parity") << s;
     QTest::newRow("rts") << withLines(base, Rts);
     QTest::newRow("cts") << withLines(base, Cts);
@@ -233,17 +287,22 @@ void TestPortSettings::store_roundTrip_data()
     QTest::addColumn<PortSettings>("settings");
 
     QTest::newRow("start values with a port")
-            << make(QStringLiteral("COM1"), QStringLiteral("9600"), 9600, QStringLiteral("8"),
-                    QStringLiteral("1"), QStringLiteral("None"), 0);
+            << make(QStringLiteral("COM1"), 9600, 9600, QSerialPort::Data8, QSerialPort::OneStop,
+                    QSerialPort::NoParity, 0);
     QTest::newRow("custom rate, hardware")
-            << make(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Custom"), 250000,
-                    QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("Even"), Rts | Cts);
+            << make(QStringLiteral("/dev/ttyUSB0"), PortSettings::CustomRate, 250000, QSerialPort::Data7,
+                    QSerialPort::TwoStop, QSerialPort::EvenParity, Rts | Cts);
     QTest::newRow("software, one and a half stop bits")
-            << make(QStringLiteral("COM12"), QStringLiteral("115200"), 9600, QStringLiteral("5"),
-                    QStringLiteral("1.5"), QStringLiteral("Mark"), XonIn | XonOut);
+            << make(QStringLiteral("COM12"), 115200, 9600, QSerialPort::Data5, QSerialPort::OneAndHalfStop,
+                    QSerialPort::MarkParity, XonIn | XonOut);
     QTest::newRow("space parity, six bits")
-            << make(QStringLiteral("ttyS3"), QStringLiteral("110"), 9600, QStringLiteral("6"),
-                    QStringLiteral("1"), QStringLiteral("Space"), 0);
+            << make(QStringLiteral("ttyS3"), 110, 9600, QSerialPort::Data6, QSerialPort::OneStop,
+                    QSerialPort::SpaceParity, 0);
+    // A custom mix of the lines is not stored: a load keeps the lines it finds (load_readsStoredTexts).
+    for (const EveryValue &row : everyOfferedValue()) {
+        if (row.settings.flowControl() != FlowControl::Custom)
+            QTest::addRow("%s", row.name.constData()) << row.settings;
+    }
 }
 
 void TestPortSettings::store_roundTrip()
@@ -254,7 +313,8 @@ void TestPortSettings::store_roundTrip()
     QString error;
     QVERIFY2(store.StoreSettings(settings, &error), qPrintable(error));
 
-    PortSettings loaded;
+    // Every line on, so that a flow control that fails to clear one shows.
+    PortSettings loaded = withLines(PortSettings(), Rts | Cts | XonIn | XonOut);
     QVERIFY2(store.LoadSettings(loaded, &error), qPrintable(error));
     QCOMPARE(loaded, settings);
 }
@@ -265,8 +325,8 @@ void TestPortSettings::store_writesNamedTexts_data()
     QTest::addColumn<QVariantMap>("stored");
 
     QTest::newRow("offered rate writes no custom rate")
-            << make(QStringLiteral("COM3"), QStringLiteral("57600"), 250000, QStringLiteral("8"),
-                    QStringLiteral("1"), QStringLiteral("None"), Rts | Cts)
+            << make(QStringLiteral("COM3"), 57600, 250000, QSerialPort::Data8, QSerialPort::OneStop,
+                    QSerialPort::NoParity, Rts | Cts)
             << QVariantMap { { QStringLiteral("Port"), QStringLiteral("COM3") },
                              { QStringLiteral("BaudRate"), QStringLiteral("57600") },
                              { QStringLiteral("StopBits"), QStringLiteral("1") },
@@ -274,8 +334,8 @@ void TestPortSettings::store_writesNamedTexts_data()
                              { QStringLiteral("Parity"), QStringLiteral("None") },
                              { QStringLiteral("FlowControl"), QStringLiteral("Hardware") } };
     QTest::newRow("custom rate is written")
-            << make(QString(), QStringLiteral("Custom"), 250000, QStringLiteral("7"),
-                    QStringLiteral("1.5"), QStringLiteral("Odd"), Rts)
+            << make(QString(), PortSettings::CustomRate, 250000, QSerialPort::Data7,
+                    QSerialPort::OneAndHalfStop, QSerialPort::OddParity, Rts)
             << QVariantMap { { QStringLiteral("Port"), QString() },
                              { QStringLiteral("BaudRate"), QStringLiteral("Custom") },
                              { QStringLiteral("CustomBaudRate"), QStringLiteral("250000") },
@@ -312,13 +372,13 @@ void TestPortSettings::store_writesExactlyThisFile_data()
             << QByteArray("[ComPort1]\nBaudRate=9600\nDataBits=8\nFlowControl=None\nParity=None\nPort=\n"
                           "StopBits=1\n");
     QTest::newRow("custom rate, custom flow")
-            << make(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Custom"), 250000, QStringLiteral("7"),
-                    QStringLiteral("1.5"), QStringLiteral("Mark"), Rts | XonOut)
+            << make(QStringLiteral("/dev/ttyUSB0"), PortSettings::CustomRate, 250000, QSerialPort::Data7,
+                    QSerialPort::OneAndHalfStop, QSerialPort::MarkParity, Rts | XonOut)
             << QByteArray("[ComPort1]\nBaudRate=Custom\nCustomBaudRate=250000\nDataBits=7\nFlowControl=Custom\n"
                           "Parity=Mark\nPort=/dev/ttyUSB0\nStopBits=1.5\n");
     QTest::newRow("software")
-            << make(QStringLiteral("COM12"), QStringLiteral("115200"), 4321, QStringLiteral("5"),
-                    QStringLiteral("2"), QStringLiteral("Space"), XonIn | XonOut)
+            << make(QStringLiteral("COM12"), 115200, 4321, QSerialPort::Data5, QSerialPort::TwoStop,
+                    QSerialPort::SpaceParity, XonIn | XonOut)
             << QByteArray("[ComPort1]\nBaudRate=115200\nDataBits=5\nFlowControl=Software\nParity=Space\n"
                           "Port=COM12\nStopBits=2\n");
 }
@@ -340,41 +400,8 @@ void TestPortSettings::store_writesEachValueAsItsText_data()
     QTest::addColumn<PortSettings>("settings");
     QTest::addColumn<QByteArray>("line");
 
-    const PortSettings base;
-    PortSettings s;
-    const QStringList rates { QStringLiteral("110"),    QStringLiteral("300"),    QStringLiteral("600"),
-                              QStringLiteral("1200"),   QStringLiteral("2400"),   QStringLiteral("4800"),
-                              QStringLiteral("9600"),   QStringLiteral("14400"),  QStringLiteral("19200"),
-                              QStringLiteral("38400"),  QStringLiteral("56000"),  QStringLiteral("57600"),
-                              QStringLiteral("115200"), QStringLiteral("128000"), QStringLiteral("256000") };
-    for (const QString &rate : rates) {
-        s = base;
-        s.baudRate = rate;
-        QTest::addRow("baud rate %s", qPrintable(rate)) << s << "BaudRate=" + rate.toLatin1();
-    }
-    s = base;
-    s.baudRate = QStringLiteral("Custom");
-    QTest::newRow("baud rate custom") << s << QByteArray("BaudRate=Custom");
-    for (const QString &bits : { QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8") }) {
-        s = base;
-        s.dataBits = bits;
-        QTest::addRow("data bits %s", qPrintable(bits)) << s << "DataBits=" + bits.toLatin1();
-    }
-    for (const QString &bits : { QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2") }) {
-        s = base;
-        s.stopBits = bits;
-        QTest::addRow("stop bits %s", qPrintable(bits)) << s << "StopBits=" + bits.toLatin1();
-    }
-    for (const QString &parity : { QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even"),
-                                   QStringLiteral("Mark"), QStringLiteral("Space") }) {
-        s = base;
-        s.parity = parity;
-        QTest::addRow("parity %s", qPrintable(parity)) << s << "Parity=" + parity.toLatin1();
-    }
-    QTest::newRow("flow hardware") << withLines(base, Rts | Cts) << QByteArray("FlowControl=Hardware");
-    QTest::newRow("flow software") << withLines(base, XonIn | XonOut) << QByteArray("FlowControl=Software");
-    QTest::newRow("flow none") << withLines(base, 0) << QByteArray("FlowControl=None");
-    QTest::newRow("flow custom") << withLines(base, Cts | XonIn) << QByteArray("FlowControl=Custom");
+    for (const EveryValue &row : everyOfferedValue())
+        QTest::addRow("%s", row.name.constData()) << row.settings << row.line;
 }
 
 void TestPortSettings::store_writesEachValueAsItsText()
@@ -412,7 +439,7 @@ void TestPortSettings::load_readsStoredTexts_data()
             << QVariantMap { { QStringLiteral("BaudRate"), QStringLiteral("1234") } } << nothing;
 
     s = nothing;
-    s.baudRate = QStringLiteral("Custom");
+    s.baudRate = PortSettings::CustomRate;
     s.customBaudRate = 250000;
     QTest::newRow("custom in small letters")
             << QVariantMap { { QStringLiteral("BaudRate"), QStringLiteral("custom") },
@@ -420,19 +447,19 @@ void TestPortSettings::load_readsStoredTexts_data()
             << s;
 
     s = nothing;
-    s.baudRate = QStringLiteral("19200");
+    s.baudRate = 19200;
     QTest::newRow("custom rate ignored for an offered rate")
             << QVariantMap { { QStringLiteral("BaudRate"), QStringLiteral("19200") },
                              { QStringLiteral("CustomBaudRate"), 250000 } }
             << s;
 
     s = nothing;
-    s.parity = QStringLiteral("Even");
+    s.parity = QSerialPort::EvenParity;
     QTest::newRow("EVEN") << QVariantMap { { QStringLiteral("Parity"), QStringLiteral("EVEN") } }
                           << s;
 
-    s = make(QStringLiteral("COM9"), QStringLiteral("256000"), 777, QStringLiteral("6"),
-             QStringLiteral("1.5"), QStringLiteral("Space"), XonIn | XonOut);
+    s = make(QStringLiteral("COM9"), 256000, 777, QSerialPort::Data6, QSerialPort::OneAndHalfStop,
+             QSerialPort::SpaceParity, XonIn | XonOut);
     QTest::newRow("every value, any case")
             << QVariantMap { { QStringLiteral("Port"), QStringLiteral("COM9") },
                              { QStringLiteral("BaudRate"), QStringLiteral("256000") },
@@ -513,7 +540,7 @@ void TestPortSettings::load_unreadable_failsAndKeepsSettings_data()
     // The values before the custom rate are read and stay; those after it are not reached.
     PortSettings custom = beforeLoad();
     custom.port = QStringLiteral("COM5");
-    custom.baudRate = QStringLiteral("Custom");
+    custom.baudRate = PortSettings::CustomRate;
     QTest::newRow("custom without a custom rate")
             << QByteArray("[ComPort1]\nPort=COM5\nBaudRate=custom\nDataBits=7\nParity=Even\n") << custom;
     QTest::newRow("custom rate not a number")
