@@ -17,12 +17,19 @@ const QString DataBitsKey = QStringLiteral("DataBits");
 const QString ParityKey = QStringLiteral("Parity");
 const QString FlowControlKey = QStringLiteral("FlowControl");
 
-// The value a stored text names, or `fallback` when it names none.
+// The value a stored text names, or `fallback` when there is none; a text that names none
+// adds a line to `replaced`.
 template <typename Value>
 Value storedValue(const QSettings &store, const QString &key, const SettingTexts<Value> &texts,
-                  Value fallback)
+                  Value fallback, QStringList &replaced)
 {
-    return texts.valueOf(store.value(key).toString()).value_or(fallback);
+    if (!store.contains(key))
+        return fallback;
+    const QString text = store.value(key).toString();
+    if (const std::optional<Value> value = texts.valueOf(text))
+        return *value;
+    replaced.append(message(MessageId::PortSettingReplaced).arg(key, text, texts.textOf(fallback)));
+    return fallback;
 }
 
 void setError(QString *error, const QString &text)
@@ -46,8 +53,10 @@ std::unique_ptr<QSettings> PortSettingsStore::openStore() const
     return std::make_unique<QSettings>(m_iniFileName, QSettings::IniFormat);
 }
 
-bool PortSettingsStore::LoadSettings(PortSettings &settings, QString *error) const
+bool PortSettingsStore::LoadSettings(PortSettings &settings, QString *error, QString *replaced) const
 {
+    if (replaced)
+        replaced->clear();
     const auto store = openStore();
     if (store->status() != QSettings::NoError) {
         setError(error, message(MessageId::PortSettingsNotLoaded));
@@ -57,7 +66,9 @@ bool PortSettingsStore::LoadSettings(PortSettings &settings, QString *error) con
     store->beginGroup(Group);
     settings.port = store->value(PortKey).toString();
     const PortSettings start;
-    settings.baudRate = storedValue(*store, BaudRateKey, PortSettingTexts::baudRates(), start.baudRate);
+    QStringList replacements;
+    settings.baudRate =
+            storedValue(*store, BaudRateKey, PortSettingTexts::baudRates(), start.baudRate, replacements);
     if (settings.baudRate == PortSettings::CustomRate) {
         // A custom rate cannot be guessed; what was read so far stays.
         bool ok = false;
@@ -68,12 +79,18 @@ bool PortSettingsStore::LoadSettings(PortSettings &settings, QString *error) con
         }
         settings.customBaudRate = rate;
     }
-    settings.stopBits = storedValue(*store, StopBitsKey, PortSettingTexts::stopBits(), start.stopBits);
-    settings.dataBits = storedValue(*store, DataBitsKey, PortSettingTexts::dataBits(), start.dataBits);
-    settings.parity = storedValue(*store, ParityKey, PortSettingTexts::parities(), start.parity);
+    settings.dataBits =
+            storedValue(*store, DataBitsKey, PortSettingTexts::dataBits(), start.dataBits, replacements);
+    settings.stopBits =
+            storedValue(*store, StopBitsKey, PortSettingTexts::stopBits(), start.stopBits, replacements);
+    settings.parity = storedValue(*store, ParityKey, PortSettingTexts::parities(), start.parity, replacements);
+    // What the four lines already make is the one flow control that leaves them alone, and
+    // the one to name when it replaces a text.
     settings.setFlowControl(storedValue(*store, FlowControlKey, PortSettingTexts::flowControls(),
-                                        PortSettings::FlowControl::Custom));
+                                        settings.flowControl(), replacements));
     store->endGroup();
+    if (replaced)
+        *replaced = replacements.join(QLatin1Char('\n'));
     return true;
 }
 

@@ -151,6 +151,10 @@ private slots:
     void store_writesEachValueAsItsText();
     void load_readsStoredTexts_data();
     void load_readsStoredTexts();
+    void load_unreadableText_replacedAndReported_data();
+    void load_unreadableText_replacedAndReported();
+    void load_missingValue_startValueUntold_data();
+    void load_missingValue_startValueUntold();
     void store_unwritable_fails_data();
     void store_unwritable_fails();
     void load_unreadable_failsAndKeepsSettings_data();
@@ -158,9 +162,18 @@ private slots:
 
 private:
     QString iniPath() const { return m_dir->filePath(QStringLiteral("sub/ComPort.ini")); }
+    void storeRaw(const QVariantMap &stored) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+void TestPortSettings::storeRaw(const QVariantMap &stored) const
+{
+    QSettings raw(iniPath(), QSettings::IniFormat);
+    raw.beginGroup(storedGroup());
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        raw.setValue(it.key(), it.value());
+}
 
 void TestPortSettings::init()
 {
@@ -315,8 +328,10 @@ void TestPortSettings::store_roundTrip()
 
     // Every line on, so that a flow control that fails to clear one shows.
     PortSettings loaded = withLines(PortSettings(), Rts | Cts | XonIn | XonOut);
-    QVERIFY2(store.LoadSettings(loaded, &error), qPrintable(error));
+    QString replaced;
+    QVERIFY2(store.LoadSettings(loaded, &error, &replaced), qPrintable(error));
     QCOMPARE(loaded, settings);
+    QCOMPARE(replaced, QString());
 }
 
 void TestPortSettings::store_writesNamedTexts_data()
@@ -421,22 +436,25 @@ void TestPortSettings::load_readsStoredTexts_data()
 {
     QTest::addColumn<QVariantMap>("stored");
     QTest::addColumn<PortSettings>("loaded");
+    QTest::addColumn<QStringList>("reported");
+    const QStringList none;
 
     const PortSettings nothing = loadedFromNothing();
     PortSettings s = nothing;
 
-    QTest::newRow("nothing stored") << QVariantMap() << nothing;
+    QTest::newRow("nothing stored") << QVariantMap() << nothing << none;
 
     s = nothing;
     s.port = QStringLiteral("COM4");
     QTest::newRow("port only") << QVariantMap { { QStringLiteral("Port"), QStringLiteral("COM4") } }
-                               << s;
+                               << s << none;
 
     QTest::newRow("9600") << QVariantMap { { QStringLiteral("BaudRate"), QStringLiteral("9600") } }
-                          << nothing;
+                          << nothing << none;
 
     QTest::newRow("rate not offered")
-            << QVariantMap { { QStringLiteral("BaudRate"), QStringLiteral("1234") } } << nothing;
+            << QVariantMap { { QStringLiteral("BaudRate"), QStringLiteral("1234") } } << nothing
+            << QStringList { QStringLiteral("Настройка порта BaudRate сохранена как «1234» и не читается; взято «9600».") };
 
     s = nothing;
     s.baudRate = PortSettings::CustomRate;
@@ -444,19 +462,19 @@ void TestPortSettings::load_readsStoredTexts_data()
     QTest::newRow("custom in small letters")
             << QVariantMap { { QStringLiteral("BaudRate"), QStringLiteral("custom") },
                              { QStringLiteral("CustomBaudRate"), 250000 } }
-            << s;
+            << s << none;
 
     s = nothing;
     s.baudRate = 19200;
     QTest::newRow("custom rate ignored for an offered rate")
             << QVariantMap { { QStringLiteral("BaudRate"), QStringLiteral("19200") },
                              { QStringLiteral("CustomBaudRate"), 250000 } }
-            << s;
+            << s << none;
 
     s = nothing;
     s.parity = QSerialPort::EvenParity;
     QTest::newRow("EVEN") << QVariantMap { { QStringLiteral("Parity"), QStringLiteral("EVEN") } }
-                          << s;
+                          << s << none;
 
     s = make(QStringLiteral("COM9"), 256000, 777, QSerialPort::Data6, QSerialPort::OneAndHalfStop,
              QSerialPort::SpaceParity, XonIn | XonOut);
@@ -467,7 +485,7 @@ void TestPortSettings::load_readsStoredTexts_data()
                              { QStringLiteral("StopBits"), QStringLiteral("1.5") },
                              { QStringLiteral("Parity"), QStringLiteral("sPACE") },
                              { QStringLiteral("FlowControl"), QStringLiteral("software") } }
-            << s;
+            << s << none;
 
     QTest::newRow("texts not offered")
             << QVariantMap { { QStringLiteral("BaudRate"), QStringLiteral("") },
@@ -475,36 +493,160 @@ void TestPortSettings::load_readsStoredTexts_data()
                              { QStringLiteral("StopBits"), QStringLiteral("3") },
                              { QStringLiteral("Parity"), QStringLiteral("Zero") },
                              { QStringLiteral("FlowControl"), QStringLiteral("Both") } }
-            << nothing;
+            << nothing
+            << QStringList { QStringLiteral("Настройка порта BaudRate сохранена как «» и не читается; взято «9600»."),
+                             QStringLiteral("Настройка порта DataBits сохранена как «9» и не читается; взято «8»."),
+                             QStringLiteral("Настройка порта StopBits сохранена как «3» и не читается; взято «1»."),
+                             QStringLiteral("Настройка порта Parity сохранена как «Zero» и не читается; взято «None»."),
+                             QStringLiteral("Настройка порта FlowControl сохранена как «Both» и не читается; "
+                                            "взято «Custom».") };
 
     QTest::newRow("custom flow keeps the lines")
-            << QVariantMap { { QStringLiteral("FlowControl"), QStringLiteral("CUSTOM") } } << nothing;
+            << QVariantMap { { QStringLiteral("FlowControl"), QStringLiteral("CUSTOM") } } << nothing << none;
 
     QTest::newRow("no flow control")
             << QVariantMap { { QStringLiteral("FlowControl"), QStringLiteral("none") } }
-            << withLines(nothing, 0);
+            << withLines(nothing, 0) << none;
 
     QTest::newRow("hardware flow control")
             << QVariantMap { { QStringLiteral("FlowControl"), QStringLiteral("Hardware") } }
-            << withLines(nothing, Rts | Cts);
+            << withLines(nothing, Rts | Cts) << none;
 }
 
 void TestPortSettings::load_readsStoredTexts()
 {
     QFETCH(QVariantMap, stored);
     QFETCH(PortSettings, loaded);
+    QFETCH(QStringList, reported);
 
-    {
-        QSettings raw(iniPath(), QSettings::IniFormat);
-        raw.beginGroup(storedGroup());
-        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-            raw.setValue(it.key(), it.value());
+    storeRaw(stored);
+    PortSettings settings = beforeLoad();
+    QString error;
+    QString replaced;
+    QVERIFY2(PortSettingsStore(iniPath()).LoadSettings(settings, &error, &replaced), qPrintable(error));
+    QCOMPARE(settings, loaded);
+    QCOMPARE(replaced, reported.join(u'\n'));
+}
+
+void TestPortSettings::load_unreadableText_replacedAndReported_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("linesBefore");
+    QTest::addColumn<PortSettings>("loaded");
+    QTest::addColumn<QString>("taken");
+
+    // The other values stored readable and unlike the start values, so only the named one changes.
+    const PortSettings readable = make(QStringLiteral("COM9"), 19200, 777, QSerialPort::Data7, QSerialPort::TwoStop,
+                                       QSerialPort::EvenParity, XonIn | XonOut);
+    PortSettings s = readable;
+    s.baudRate = 9600;
+    for (const QString &text : { QStringLiteral("1234"), QStringLiteral(""), QStringLiteral("9600.0"),
+                                 QStringLiteral(" 9600"), QStringLiteral("Customs"), QStringLiteral("%3") })
+        QTest::addRow("BaudRate \"%s\"", qPrintable(text))
+                << QStringLiteral("BaudRate") << text << 0 << s << QStringLiteral("9600");
+    s = readable;
+    s.dataBits = QSerialPort::Data8;
+    for (const QString &text : { QStringLiteral("9"), QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("eight"),
+                                 QStringLiteral("Data7") })
+        QTest::addRow("DataBits \"%s\"", qPrintable(text))
+                << QStringLiteral("DataBits") << text << 0 << s << QStringLiteral("8");
+    s = readable;
+    s.stopBits = QSerialPort::OneStop;
+    for (const QString &text : { QStringLiteral("3"), QStringLiteral("1,5"), QStringLiteral("0"),
+                                 QStringLiteral("OneAndHalfStop") })
+        QTest::addRow("StopBits \"%s\"", qPrintable(text))
+                << QStringLiteral("StopBits") << text << 0 << s << QStringLiteral("1");
+    s = readable;
+    s.parity = QSerialPort::NoParity;
+    for (const QString &text : { QStringLiteral("Weird"), QStringLiteral("N"), QStringLiteral("0"),
+                                 QStringLiteral("NoParity") })
+        QTest::addRow("Parity \"%s\"", qPrintable(text))
+                << QStringLiteral("Parity") << text << 0 << s << QStringLiteral("None");
+    // Flow control takes what the four lines already make, and they stay as they were.
+    const std::tuple<int, QString> lines[] { { 0, QStringLiteral("None") },
+                                             { Rts | Cts, QStringLiteral("Hardware") },
+                                             { XonIn | XonOut, QStringLiteral("Software") },
+                                             { Rts | XonOut, QStringLiteral("Custom") } };
+    for (const auto &[before, taken] : lines) {
+        for (const QString &text : { QStringLiteral("Both"), QStringLiteral("XonXoff") }) {
+            QTest::addRow("FlowControl \"%s\" over %s", qPrintable(text), qPrintable(taken))
+                    << QStringLiteral("FlowControl") << text << before << withLines(readable, before) << taken;
+        }
     }
+}
+
+void TestPortSettings::load_unreadableText_replacedAndReported()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(int, linesBefore);
+    QFETCH(PortSettings, loaded);
+    QFETCH(QString, taken);
+
+    QVariantMap stored { { QStringLiteral("Port"), QStringLiteral("COM9") },
+                         { QStringLiteral("BaudRate"), QStringLiteral("19200") },
+                         { QStringLiteral("DataBits"), QStringLiteral("7") },
+                         { QStringLiteral("StopBits"), QStringLiteral("2") },
+                         { QStringLiteral("Parity"), QStringLiteral("Even") },
+                         { QStringLiteral("FlowControl"), QStringLiteral("Software") } };
+    stored.insert(key, text);
+    storeRaw(stored);
+
+    PortSettings settings = withLines(beforeLoad(), linesBefore);
+    QString error;
+    QString replaced;
+    QVERIFY2(PortSettingsStore(iniPath()).LoadSettings(settings, &error, &replaced), qPrintable(error));
+    QCOMPARE(settings, loaded);
+    QCOMPARE(replaced, QStringLiteral("Настройка порта %1 сохранена как «%2» и не читается; взято «%3».")
+                               .arg(key, text, taken));
+}
+
+void TestPortSettings::load_missingValue_startValueUntold_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<PortSettings>("loaded");
+
+    const PortSettings readable = make(QStringLiteral("COM9"), 19200, 777, QSerialPort::Data7, QSerialPort::TwoStop,
+                                       QSerialPort::EvenParity, XonIn | XonOut);
+    PortSettings s = readable;
+    s.port.clear();
+    QTest::newRow("Port") << QStringLiteral("Port") << s;
+    s = readable;
+    s.baudRate = 9600;
+    QTest::newRow("BaudRate") << QStringLiteral("BaudRate") << s;
+    s = readable;
+    s.dataBits = QSerialPort::Data8;
+    QTest::newRow("DataBits") << QStringLiteral("DataBits") << s;
+    s = readable;
+    s.stopBits = QSerialPort::OneStop;
+    QTest::newRow("StopBits") << QStringLiteral("StopBits") << s;
+    s = readable;
+    s.parity = QSerialPort::NoParity;
+    QTest::newRow("Parity") << QStringLiteral("Parity") << s;
+    QTest::newRow("FlowControl") << QStringLiteral("FlowControl") << withLines(readable, linesOf(beforeLoad()));
+}
+
+void TestPortSettings::load_missingValue_startValueUntold()
+{
+    QFETCH(QString, key);
+    QFETCH(PortSettings, loaded);
+
+    QVariantMap stored { { QStringLiteral("Port"), QStringLiteral("COM9") },
+                         { QStringLiteral("BaudRate"), QStringLiteral("19200") },
+                         { QStringLiteral("DataBits"), QStringLiteral("7") },
+                         { QStringLiteral("StopBits"), QStringLiteral("2") },
+                         { QStringLiteral("Parity"), QStringLiteral("Even") },
+                         { QStringLiteral("FlowControl"), QStringLiteral("Software") } };
+    stored.remove(key);
+    storeRaw(stored);
 
     PortSettings settings = beforeLoad();
     QString error;
-    QVERIFY2(PortSettingsStore(iniPath()).LoadSettings(settings, &error), qPrintable(error));
+    QString replaced = QStringLiteral("left from before");
+    QVERIFY2(PortSettingsStore(iniPath()).LoadSettings(settings, &error, &replaced), qPrintable(error));
     QCOMPARE(settings, loaded);
+    QCOMPARE(replaced, QString());
 }
 
 void TestPortSettings::store_unwritable_fails_data()
@@ -563,9 +705,11 @@ void TestPortSettings::load_unreadable_failsAndKeepsSettings()
 
     PortSettings settings = beforeLoad();
     QString error;
-    QVERIFY(!PortSettingsStore(path).LoadSettings(settings, &error));
+    QString replaced = QStringLiteral("left from before");
+    QVERIFY(!PortSettingsStore(path).LoadSettings(settings, &error, &replaced));
     QCOMPARE(error, QStringLiteral("Failed to load settings"));
     QCOMPARE(settings, kept);
+    QCOMPARE(replaced, QString());
 }
 
 QTEST_GUILESS_MAIN(TestPortSettings)

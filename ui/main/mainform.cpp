@@ -240,8 +240,11 @@ void TMainForm::FormCreate()
     m_pages->setCurrentIndex(0);
     PageControlChange();
     QString error;
-    if (!m_portStore.LoadSettings(m_portSettings, &error))
+    QString replaced;
+    if (!m_portStore.LoadSettings(m_portSettings, &error, &replaced))
         m_notifier.error(error);
+    else if (!replaced.isEmpty())
+        m_notifier.warning(replaced);
 }
 
 void TMainForm::createMenu()
@@ -834,8 +837,11 @@ void TMainForm::showFound(const std::optional<FoundRow> &match, const QString &t
 void TMainForm::COM1Click()
 {
     QString error;
-    if (!m_portStore.LoadSettings(m_portSettings, &error))
+    QString replaced;
+    if (!m_portStore.LoadSettings(m_portSettings, &error, &replaced))
         m_notifier.error(error);
+    else if (!replaced.isEmpty())
+        m_notifier.warning(replaced);
     SetupDialog dialog(m_portSettings, this);
     dialog.exec();
     const PortSettings chosen = dialog.settings();
