@@ -38,8 +38,21 @@ PanelConnection::~PanelConnection()
 void PanelConnection::loadPortSettings()
 {
     QString error;
-    if (!m_portStore.LoadSettings(m_portSettings, &error))
+    QString replaced;
+    if (!m_portStore.LoadSettings(m_portSettings, &error, &replaced)) {
         m_notifier.error(error);
+        return;
+    }
+    // The setup dialog shows what was taken instead, and closing it stores that: once told is enough.
+    QStringList untold;
+    for (const QString &line : replaced.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!m_told.contains(line))
+            untold << line;
+    }
+    if (untold.isEmpty())
+        return;
+    m_told.unite(QSet<QString>(untold.cbegin(), untold.cend()));
+    m_notifier.warning(untold.join(u'\n'));
 }
 
 void PanelConnection::applyPortSettings(const PortSettings &settings)

@@ -44,7 +44,8 @@ public:
     const PortSettings &portSettings() const { return m_portSettings; }
     // In force for the next command; the store is not touched.
     void setPortSettings(const PortSettings &settings) { m_portSettings = settings; }
-    // From the store; a failure is told once, and what could be read stays in force.
+    // From the store. A store that cannot be read is told each time, and what could be read
+    // stays in force; a value replaced by its default is told once a run.
     void loadPortSettings();
     // As the setup dialog chose them: an open port takes them at once, and the store keeps them.
     void applyPortSettings(const PortSettings &settings);

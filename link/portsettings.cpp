@@ -1,77 +1,42 @@
 #include <link/portsettings.h>
 
-const QStringList &PortSettings::baudRates()
-{
-    static const QStringList list {
-        QStringLiteral("Custom"), QStringLiteral("110"),    QStringLiteral("300"),
-        QStringLiteral("600"),    QStringLiteral("1200"),   QStringLiteral("2400"),
-        QStringLiteral("4800"),   QStringLiteral("9600"),   QStringLiteral("14400"),
-        QStringLiteral("19200"),  QStringLiteral("38400"),  QStringLiteral("56000"),
-        QStringLiteral("57600"),  QStringLiteral("115200"), QStringLiteral("128000"),
-        QStringLiteral("256000"),
-    };
-    return list;
-}
-
-const QStringList &PortSettings::dataBitsList()
-{
-    static const QStringList list { QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
-                                    QStringLiteral("8") };
-    return list;
-}
-
-const QStringList &PortSettings::stopBitsList()
-{
-    static const QStringList list { QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2") };
-    return list;
-}
-
-const QStringList &PortSettings::parities()
-{
-    static const QStringList list { QStringLiteral("None"), QStringLiteral("Odd"),
-                                    QStringLiteral("Even"), QStringLiteral("Mark"),
-                                    QStringLiteral("Space") };
-    return list;
-}
-
-const QStringList &PortSettings::flowControls()
-{
-    static const QStringList list { QStringLiteral("Hardware"), QStringLiteral("Software"),
-                                    QStringLiteral("None"), QStringLiteral("Custom") };
-    return list;
-}
-
-QString PortSettings::flowControl() const
+PortSettings::FlowControl PortSettings::flowControl() const
 {
     const bool hardware = rtsHandshake && ctsOutputFlow;
     const bool software = xonXoffInput && xonXoffOutput;
     const bool anyHardware = rtsHandshake || ctsOutputFlow;
     const bool anySoftware = xonXoffInput || xonXoffOutput;
     if (hardware && !anySoftware)
-        return QStringLiteral("Hardware");
+        return FlowControl::Hardware;
     if (software && !anyHardware)
-        return QStringLiteral("Software");
+        return FlowControl::Software;
     if (!anyHardware && !anySoftware)
-        return QStringLiteral("None");
-    return QStringLiteral("Custom");
+        return FlowControl::None;
+    return FlowControl::Custom;
 }
 
-void PortSettings::setFlowControl(const QString &flowControl)
+void PortSettings::setFlowControl(FlowControl flowControl)
 {
-    if (flowControl == QLatin1String("Hardware")) {
+    switch (flowControl) {
+    case FlowControl::Hardware:
         rtsHandshake = ctsOutputFlow = true;
         xonXoffInput = xonXoffOutput = false;
-    } else if (flowControl == QLatin1String("Software")) {
+        break;
+    case FlowControl::Software:
         rtsHandshake = ctsOutputFlow = false;
         xonXoffInput = xonXoffOutput = true;
-    } else if (flowControl == QLatin1String("None")) {
+        break;
+    case FlowControl::None:
         rtsHandshake = ctsOutputFlow = xonXoffInput = xonXoffOutput = false;
+        break;
+    case FlowControl::Custom:
+        break;
     }
 }
 
 int PortSettings::effectiveBaudRate() const
 {
-    return baudRate == QLatin1String("Custom") ? customBaudRate : baudRate.toInt();
+    return baudRate == CustomRate ? customBaudRate : baudRate;
 }
 
 bool PortSettings::operator==(const PortSettings &other) const

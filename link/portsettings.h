@@ -1,32 +1,32 @@
 #pragma once
 
+#include <QSerialPort>
 #include <QString>
-#include <QStringList>
 
-// The serial line settings of "ComPort1", kept as the texts the setup dialog offers.
+// The serial line settings of "ComPort1". They become texts only in the settings store and
+// the setup dialog (portsettingtexts.h).
 struct PortSettings
 {
-    QString port; // empty until a port is chosen
-    QString baudRate = QStringLiteral("9600"); // one of baudRates()
-    int customBaudRate = 9600; // used when baudRate is "Custom"
-    QString dataBits = QStringLiteral("8");
-    QString stopBits = QStringLiteral("1");
-    QString parity = QStringLiteral("None");
+    // What the four lines below amount to; Custom is any mix the other three do not name.
+    enum class FlowControl { Hardware, Software, None, Custom };
 
-    // Flow control is a summary of four line settings; "Custom" is any other mix.
+    // In baudRate: the user's own rate, held in customBaudRate.
+    static constexpr int CustomRate = 0;
+
+    QString port; // empty until a port is chosen
+    int baudRate = 9600; // bits per second, or CustomRate
+    int customBaudRate = 9600;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+
     bool rtsHandshake = false;
     bool ctsOutputFlow = false;
     bool xonXoffInput = false;
     bool xonXoffOutput = false;
 
-    static const QStringList &baudRates();
-    static const QStringList &dataBitsList();
-    static const QStringList &stopBitsList();
-    static const QStringList &parities();
-    static const QStringList &flowControls();
-
-    QString flowControl() const; // "Hardware", "Software", "None" or "Custom"
-    void setFlowControl(const QString &flowControl); // "Custom" leaves the four as they are
+    FlowControl flowControl() const;
+    void setFlowControl(FlowControl flowControl); // Custom leaves the four as they are
     int effectiveBaudRate() const;
 
     bool operator==(const PortSettings &other) const;

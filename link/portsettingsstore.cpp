@@ -1,10 +1,10 @@
 #include <link/portsettingsstore.h>
 
+#include <link/portsettingtexts.h>
+
 #include <messages/messages.h>
 
 #include <QSettings>
-
-#include <algorithm>
 
 namespace {
 
@@ -17,15 +17,19 @@ const QString DataBitsKey = QStringLiteral("DataBits");
 const QString ParityKey = QStringLiteral("Parity");
 const QString FlowControlKey = QStringLiteral("FlowControl");
 
-// The offered spelling of a stored text, or `fallback` when it is not offered.
-QString offeredText(const QSettings &store, const QString &key, const QStringList &offered,
-                    const QString &fallback)
+// The value a stored text names, or `fallback` when there is none; a text that names none
+// adds a line to `replaced`.
+template <typename Value>
+Value storedValue(const QSettings &store, const QString &key, const SettingTexts<Value> &texts,
+                  Value fallback, QStringList &replaced)
 {
-    const QString stored = store.value(key).toString();
-    const auto found = std::find_if(offered.cbegin(), offered.cend(), [&](const QString &text) {
-        return text.compare(stored, Qt::CaseInsensitive) == 0;
-    });
-    return found != offered.cend() ? *found : fallback;
+    if (!store.contains(key))
+        return fallback;
+    const QString text = store.value(key).toString();
+    if (const std::optional<Value> value = texts.valueOf(text))
+        return *value;
+    replaced.append(message(MessageId::PortSettingReplaced).arg(key, text, texts.textOf(fallback)));
+    return fallback;
 }
 
 void setError(QString *error, const QString &text)
@@ -49,8 +53,10 @@ std::unique_ptr<QSettings> PortSettingsStore::openStore() const
     return std::make_unique<QSettings>(m_iniFileName, QSettings::IniFormat);
 }
 
-bool PortSettingsStore::LoadSettings(PortSettings &settings, QString *error) const
+bool PortSettingsStore::LoadSettings(PortSettings &settings, QString *error, QString *replaced) const
 {
+    if (replaced)
+        replaced->clear();
     const auto store = openStore();
     if (store->status() != QSettings::NoError) {
         setError(error, message(MessageId::PortSettingsNotLoaded));
@@ -59,9 +65,11 @@ bool PortSettingsStore::LoadSettings(PortSettings &settings, QString *error) con
 
     store->beginGroup(Group);
     settings.port = store->value(PortKey).toString();
-    settings.baudRate = offeredText(*store, BaudRateKey, PortSettings::baudRates(),
-                                    QStringLiteral("9600"));
-    if (settings.baudRate == QLatin1String("Custom")) {
+    const PortSettings start;
+    QStringList replacements;
+    settings.baudRate =
+            storedValue(*store, BaudRateKey, PortSettingTexts::baudRates(), start.baudRate, replacements);
+    if (settings.baudRate == PortSettings::CustomRate) {
         // A custom rate cannot be guessed; what was read so far stays.
         bool ok = false;
         const int rate = store->value(CustomBaudRateKey).toInt(&ok);
@@ -71,15 +79,18 @@ bool PortSettingsStore::LoadSettings(PortSettings &settings, QString *error) con
         }
         settings.customBaudRate = rate;
     }
-    settings.stopBits = offeredText(*store, StopBitsKey, PortSettings::stopBitsList(),
-                                    QStringLiteral("1"));
-    settings.dataBits = offeredText(*store, DataBitsKey, PortSettings::dataBitsList(),
-                                    QStringLiteral("8"));
-    settings.parity = offeredText(*store, ParityKey, PortSettings::parities(),
-                                  QStringLiteral("None"));
-    settings.setFlowControl(offeredText(*store, FlowControlKey, PortSettings::flowControls(),
-                                        QStringLiteral("Custom")));
+    settings.dataBits =
+            storedValue(*store, DataBitsKey, PortSettingTexts::dataBits(), start.dataBits, replacements);
+    settings.stopBits =
+            storedValue(*store, StopBitsKey, PortSettingTexts::stopBits(), start.stopBits, replacements);
+    settings.parity = storedValue(*store, ParityKey, PortSettingTexts::parities(), start.parity, replacements);
+    // What the four lines already make is the one flow control that leaves them alone, and
+    // the one to name when it replaces a text.
+    settings.setFlowControl(storedValue(*store, FlowControlKey, PortSettingTexts::flowControls(),
+                                        settings.flowControl(), replacements));
     store->endGroup();
+    if (replaced)
+        *replaced = replacements.join(QLatin1Char('\n'));
     return true;
 }
 
@@ -93,13 +104,13 @@ bool PortSettingsStore::StoreSettings(const PortSettings &settings, QString *err
 
     store->beginGroup(Group);
     store->setValue(PortKey, settings.port);
-    store->setValue(BaudRateKey, settings.baudRate);
-    if (settings.baudRate == QLatin1String("Custom"))
+    store->setValue(BaudRateKey, PortSettingTexts::baudRates().textOf(settings.baudRate));
+    if (settings.baudRate == PortSettings::CustomRate)
         store->setValue(CustomBaudRateKey, settings.customBaudRate);
-    store->setValue(StopBitsKey, settings.stopBits);
-    store->setValue(DataBitsKey, settings.dataBits);
-    store->setValue(ParityKey, settings.parity);
-    store->setValue(FlowControlKey, settings.flowControl());
+    store->setValue(StopBitsKey, PortSettingTexts::stopBits().textOf(settings.stopBits));
+    store->setValue(DataBitsKey, PortSettingTexts::dataBits().textOf(settings.dataBits));
+    store->setValue(ParityKey, PortSettingTexts::parities().textOf(settings.parity));
+    store->setValue(FlowControlKey, PortSettingTexts::flowControls().textOf(settings.flowControl()));
     store->endGroup();
 
     store->sync();

@@ -18,11 +18,14 @@ public:
     // An INI file instead, so tests never touch the user's store.
     explicit PortSettingsStore(const QString &iniFileName);
 
-    // Texts match the offered lists regardless of letter case; missing or unknown texts
-    // give the start values, except flow control, which then leaves the four lines alone.
-    // A "Custom" baud rate without a readable "CustomBaudRate" fails the load, the values
-    // read before it staying in force.
-    bool LoadSettings(PortSettings &settings, QString *error) const;
+    // Texts match the offered ones regardless of letter case. A missing text gives the start
+    // value, except flow control, which then leaves the four lines alone. A stored text that
+    // names no value is replaced the same way and told: `replaced` gets a line for the user per
+    // such text, naming it and what was taken, and is empty when there was none; the settings
+    // are then usable and the load succeeds.
+    // Fails, with `error` set and `replaced` empty, when the store cannot be read, or when a
+    // "Custom" baud rate has no readable "CustomBaudRate", the values read before it staying.
+    bool LoadSettings(PortSettings &settings, QString *error, QString *replaced) const;
     // "CustomBaudRate" is written only when the baud rate is "Custom".
     bool StoreSettings(const PortSettings &settings, QString *error) const;
 

@@ -9,39 +9,6 @@
 
 namespace {
 
-QSerialPort::DataBits dataBitsOf(const QString &text)
-{
-    if (text == QLatin1String("5"))
-        return QSerialPort::Data5;
-    if (text == QLatin1String("6"))
-        return QSerialPort::Data6;
-    if (text == QLatin1String("7"))
-        return QSerialPort::Data7;
-    return QSerialPort::Data8;
-}
-
-QSerialPort::StopBits stopBitsOf(const QString &text)
-{
-    if (text == QLatin1String("1.5"))
-        return QSerialPort::OneAndHalfStop;
-    if (text == QLatin1String("2"))
-        return QSerialPort::TwoStop;
-    return QSerialPort::OneStop;
-}
-
-QSerialPort::Parity parityOf(const QString &text)
-{
-    if (text == QLatin1String("Odd"))
-        return QSerialPort::OddParity;
-    if (text == QLatin1String("Even"))
-        return QSerialPort::EvenParity;
-    if (text == QLatin1String("Mark"))
-        return QSerialPort::MarkParity;
-    if (text == QLatin1String("Space"))
-        return QSerialPort::SpaceParity;
-    return QSerialPort::NoParity;
-}
-
 QSerialPort::FlowControl flowControlOf(const PortSettings &settings)
 {
     if (settings.rtsHandshake || settings.ctsOutputFlow)
@@ -114,9 +81,9 @@ void applyPortSettings(QSerialPort &port, const PortSettings &settings)
 {
     port.setPortName(settings.port);
     port.setBaudRate(settings.effectiveBaudRate());
-    port.setDataBits(dataBitsOf(settings.dataBits));
-    port.setParity(parityOf(settings.parity));
-    port.setStopBits(stopBitsOf(settings.stopBits));
+    port.setDataBits(settings.dataBits);
+    port.setParity(settings.parity);
+    port.setStopBits(settings.stopBits);
     port.setFlowControl(flowControlOf(settings));
 }
 

@@ -74,6 +74,7 @@ enum class MessageId {
     WriteTimedOut,
     PortClosed,
     PortSettingsNotLoaded,
+    PortSettingReplaced,
     PortSettingsNotStored,
     // Transfers
     SendFailed,
@@ -248,6 +249,7 @@ inline constexpr Entry Catalogue[] = {
     { MessageId::WriteTimedOut, u"истекло время записи" },
     { MessageId::PortClosed, u"порт закрыт" },
     { MessageId::PortSettingsNotLoaded, u"Failed to load settings" },
+    { MessageId::PortSettingReplaced, u"Настройка порта %1 сохранена как «%2» и не читается; взято «%3»." },
     { MessageId::PortSettingsNotStored, u"Failed to store settings" },
     // Transfers
     { MessageId::SendFailed, u"Не удалось передать данные в порт: %1" },

@@ -78,8 +78,8 @@ QByteArray everyByteValue(int times)
 // The four flow-control lines as bits, so tables can list them compactly.
 enum Line { Rts = 1, Cts = 2, XonIn = 4, XonOut = 8 };
 
-PortSettings make(const QString &baudRate, int customBaudRate, const QString &dataBits,
-                  const QString &stopBits, const QString &parity, int lines)
+PortSettings make(int baudRate, int customBaudRate, QSerialPort::DataBits dataBits,
+                  QSerialPort::StopBits stopBits, QSerialPort::Parity parity, int lines)
 {
     PortSettings settings;
     settings.baudRate = baudRate;
@@ -98,7 +98,7 @@ PortSettings settingsFor(const QString &port)
 {
     PortSettings settings;
     settings.port = port;
-    settings.setFlowControl(QStringLiteral("None"));
+    settings.setFlowControl(PortSettings::FlowControl::None);
     return settings;
 }
 
@@ -156,33 +156,33 @@ void TestQtSerialLink::applyPortSettings_data()
             << PortSettings() << 9600 << QSerialPort::Data8 << QSerialPort::NoParity
             << QSerialPort::OneStop << QSerialPort::NoFlowControl;
     QTest::newRow("hardware, 7 bits, odd, 2 stop")
-            << make(QStringLiteral("19200"), 0, QStringLiteral("7"), QStringLiteral("2"),
-                    QStringLiteral("Odd"), Rts | Cts)
+            << make(19200, 0, QSerialPort::Data7, QSerialPort::TwoStop,
+                    QSerialPort::OddParity, Rts | Cts)
             << 19200 << QSerialPort::Data7 << QSerialPort::OddParity << QSerialPort::TwoStop
             << QSerialPort::HardwareControl;
     QTest::newRow("software, 5 bits, even, 1.5 stop")
-            << make(QStringLiteral("110"), 0, QStringLiteral("5"), QStringLiteral("1.5"),
-                    QStringLiteral("Even"), XonIn | XonOut)
+            << make(110, 0, QSerialPort::Data5, QSerialPort::OneAndHalfStop,
+                    QSerialPort::EvenParity, XonIn | XonOut)
             << 110 << QSerialPort::Data5 << QSerialPort::EvenParity
             << QSerialPort::OneAndHalfStop << QSerialPort::SoftwareControl;
     QTest::newRow("custom rate, 6 bits, mark")
-            << make(QStringLiteral("Custom"), 250000, QStringLiteral("6"), QStringLiteral("1"),
-                    QStringLiteral("Mark"), 0)
+            << make(PortSettings::CustomRate, 250000, QSerialPort::Data6, QSerialPort::OneStop,
+                    QSerialPort::MarkParity, 0)
             << 250000 << QSerialPort::Data6 << QSerialPort::MarkParity << QSerialPort::OneStop
             << QSerialPort::NoFlowControl;
     QTest::newRow("space, custom flow with rts only")
-            << make(QStringLiteral("256000"), 0, QStringLiteral("8"), QStringLiteral("1"),
-                    QStringLiteral("Space"), Rts)
+            << make(256000, 0, QSerialPort::Data8, QSerialPort::OneStop,
+                    QSerialPort::SpaceParity, Rts)
             << 256000 << QSerialPort::Data8 << QSerialPort::SpaceParity << QSerialPort::OneStop
             << QSerialPort::HardwareControl;
     QTest::newRow("custom flow with cts and xon out")
-            << make(QStringLiteral("9600"), 0, QStringLiteral("8"), QStringLiteral("1"),
-                    QStringLiteral("None"), Cts | XonOut)
+            << make(9600, 0, QSerialPort::Data8, QSerialPort::OneStop,
+                    QSerialPort::NoParity, Cts | XonOut)
             << 9600 << QSerialPort::Data8 << QSerialPort::NoParity << QSerialPort::OneStop
             << QSerialPort::HardwareControl;
     QTest::newRow("custom flow with xon in only")
-            << make(QStringLiteral("9600"), 0, QStringLiteral("8"), QStringLiteral("1"),
-                    QStringLiteral("None"), XonIn)
+            << make(9600, 0, QSerialPort::Data8, QSerialPort::OneStop,
+                    QSerialPort::NoParity, XonIn)
             << 9600 << QSerialPort::Data8 << QSerialPort::NoParity << QSerialPort::OneStop
             << QSerialPort::SoftwareControl;
 }
@@ -216,16 +216,16 @@ void TestQtSerialLink::open_settingsReachTheDevice_data()
     QTest::addColumn<int>("linesHigh");
 
     QTest::newRow("9600, one stop bit, no flow control")
-            << make(QStringLiteral("9600"), 0, QStringLiteral("8"), QStringLiteral("1"),
-                    QStringLiteral("None"), 0)
+            << make(9600, 0, QSerialPort::Data8, QSerialPort::OneStop,
+                    QSerialPort::NoParity, 0)
             << uint(B9600) << 0u << 0u << 0;
     QTest::newRow("19200, odd, two stop bits, hardware") // RTS is the driver's
-            << make(QStringLiteral("19200"), 0, QStringLiteral("7"), QStringLiteral("2"),
-                    QStringLiteral("Odd"), Rts | Cts)
+            << make(19200, 0, QSerialPort::Data7, QSerialPort::TwoStop,
+                    QSerialPort::OddParity, Rts | Cts)
             << uint(B19200) << uint(PARODD | CSTOPB | CRTSCTS) << 0u << int(TIOCM_RTS);
     QTest::newRow("custom 38400, space, software")
-            << make(QStringLiteral("Custom"), 38400, QStringLiteral("8"), QStringLiteral("1"),
-                    QStringLiteral("Space"), XonIn | XonOut)
+            << make(PortSettings::CustomRate, 38400, QSerialPort::Data8, QSerialPort::OneStop,
+                    QSerialPort::SpaceParity, XonIn | XonOut)
             << uint(B38400) << uint(CMSPAR) << uint(IXON | IXOFF) << 0;
 }
 

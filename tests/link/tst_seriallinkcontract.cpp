@@ -57,7 +57,7 @@ public:
     {
         PortSettings settings;
         settings.port = m_pty.portPath();
-        settings.setFlowControl(QStringLiteral("None"));
+        settings.setFlowControl(PortSettings::FlowControl::None);
         return settings;
     }
     void breakLine() override

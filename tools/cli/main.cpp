@@ -260,7 +260,7 @@ int main(int argc, char *argv[])
         bool baudOk = false;
         bool timeoutOk = false;
         line.settings.port = parser.value(port);
-        line.settings.baudRate = QStringLiteral("Custom");
+        line.settings.baudRate = PortSettings::CustomRate;
         line.settings.customBaudRate = parser.value(baud).toInt(&baudOk);
         line.replyTimeout = parser.value(timeout).toInt(&timeoutOk);
         line.traceFile = parser.value(trace);

@@ -1,5 +1,7 @@
 #include <ui/setup/setupdialog.h>
 
+#include <link/portsettingtexts.h>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -18,9 +20,10 @@ namespace {
 constexpr int ListMinimumWidth = 110;
 
 // A list left without a choice (a value it does not offer) keeps what was there.
-QString choiceOr(const QComboBox *list, const QString &kept)
+template <typename Value>
+Value choiceOr(const QComboBox *list, const SettingTexts<Value> &offered, Value kept)
 {
-    return list->currentIndex() < 0 ? kept : list->currentText();
+    return list->currentIndex() < 0 ? kept : offered.valueAt(list->currentIndex());
 }
 
 } // namespace
@@ -45,16 +48,24 @@ SetupDialog::SetupDialog(const PortSettings &current, const QList<PortChoice> &p
     group->setObjectName(u"Settings"_s);
     auto *grid = new QGridLayout(group);
     grid->setColumnMinimumWidth(1, ListMinimumWidth);
-    m_port = addList(grid, u"Port"_s, u"cbPort"_s, {}, QString());
+    m_port = addList(grid, u"Port"_s, u"cbPort"_s, {}, -1);
     for (const PortChoice &port : ports)
         m_port->addItem(port.caption, port.name);
     m_port->setCurrentIndex(m_port->findData(current.port));
-    m_baudRate = addList(grid, u"Baud rate"_s, u"cbBaudRate"_s, PortSettings::baudRates(), current.baudRate);
-    m_dataBits = addList(grid, u"Data bits"_s, u"cbDataBits"_s, PortSettings::dataBitsList(), current.dataBits);
-    m_stopBits = addList(grid, u"Stop bits"_s, u"cbStopBits"_s, PortSettings::stopBitsList(), current.stopBits);
-    m_parity = addList(grid, u"Parity"_s, u"cbParity"_s, PortSettings::parities(), current.parity);
-    m_flowControl = addList(grid, u"Flow control"_s, u"cbFlowControl"_s, PortSettings::flowControls(),
-                            current.flowControl());
+    const auto &baudRates = PortSettingTexts::baudRates();
+    const auto &dataBits = PortSettingTexts::dataBits();
+    const auto &stopBits = PortSettingTexts::stopBits();
+    const auto &parities = PortSettingTexts::parities();
+    const auto &flowControls = PortSettingTexts::flowControls();
+    m_baudRate = addList(grid, u"Baud rate"_s, u"cbBaudRate"_s, baudRates.texts(),
+                         baudRates.indexOf(current.baudRate));
+    m_dataBits = addList(grid, u"Data bits"_s, u"cbDataBits"_s, dataBits.texts(),
+                         dataBits.indexOf(current.dataBits));
+    m_stopBits = addList(grid, u"Stop bits"_s, u"cbStopBits"_s, stopBits.texts(),
+                         stopBits.indexOf(current.stopBits));
+    m_parity = addList(grid, u"Parity"_s, u"cbParity"_s, parities.texts(), parities.indexOf(current.parity));
+    m_flowControl = addList(grid, u"Flow control"_s, u"cbFlowControl"_s, flowControls.texts(),
+                            flowControls.indexOf(current.flowControl()));
 
     auto *buttons = new QDialogButtonBox;
     QPushButton *ok = buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole);
@@ -78,7 +89,7 @@ SetupDialog::SetupDialog(const PortSettings &current, const QList<PortChoice> &p
 }
 
 QComboBox *SetupDialog::addList(QGridLayout *grid, const QString &caption, const QString &name,
-                                const QStringList &values, const QString &current)
+                                const QStringList &values, qsizetype current)
 {
     const int row = grid->rowCount();
     auto *label = new QLabel(caption);
@@ -86,7 +97,7 @@ QComboBox *SetupDialog::addList(QGridLayout *grid, const QString &caption, const
     list->setObjectName(name);
     list->setAccessibleName(caption);
     list->addItems(values);
-    list->setCurrentIndex(int(values.indexOf(current)));
+    list->setCurrentIndex(int(current));
     label->setBuddy(list);
     grid->addWidget(label, row, 0);
     grid->addWidget(list, row, 1);
@@ -97,11 +108,11 @@ PortSettings SetupDialog::chosen() const
 {
     PortSettings settings = m_current;
     settings.port = m_port->currentIndex() < 0 ? m_current.port : m_port->currentData().toString();
-    settings.baudRate = choiceOr(m_baudRate, m_current.baudRate);
-    settings.dataBits = choiceOr(m_dataBits, m_current.dataBits);
-    settings.stopBits = choiceOr(m_stopBits, m_current.stopBits);
-    settings.parity = choiceOr(m_parity, m_current.parity);
-    settings.setFlowControl(choiceOr(m_flowControl, m_current.flowControl()));
+    settings.baudRate = choiceOr(m_baudRate, PortSettingTexts::baudRates(), m_current.baudRate);
+    settings.dataBits = choiceOr(m_dataBits, PortSettingTexts::dataBits(), m_current.dataBits);
+    settings.stopBits = choiceOr(m_stopBits, PortSettingTexts::stopBits(), m_current.stopBits);
+    settings.parity = choiceOr(m_parity, PortSettingTexts::parities(), m_current.parity);
+    settings.setFlowControl(choiceOr(m_flowControl, PortSettingTexts::flowControls(), m_current.flowControl()));
     return settings;
 }
 

@@ -29,7 +29,7 @@ private:
     SetupDialog(const PortSettings &current, const QList<PortChoice> &ports, QWidget *parent);
 
     QComboBox *addList(QGridLayout *grid, const QString &caption, const QString &name,
-                       const QStringList &values, const QString &current);
+                       const QStringList &values, qsizetype current);
     PortSettings chosen() const;
 
     const PortSettings m_current;

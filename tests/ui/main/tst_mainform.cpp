@@ -109,6 +109,7 @@ private slots:
     void fileDialogs_showTheirExactFilters();
     void fileDialogs_addTabAndStartInTheFolderLastUsed();
     void portSetup_cancelStillStores();
+    void portSetup_unreadableStoredValuesTold();
     void verifyAfterWrite_onByDefaultAndKept();
     void backups_listedAndOpened();
     void about_closesOnRelease();
@@ -702,6 +703,40 @@ void TestMainForm::portSetup_cancelStillStores()
     QSettings stored(m_dir->filePath(u"port.ini"_s), QSettings::IniFormat);
     QCOMPARE(stored.value(u"ComPort1/BaudRate"_s).toString(), u"9600"_s);
     QCOMPARE(stored.value(u"ComPort1/FlowControl"_s).toString(), u"None"_s);
+}
+
+// The dialog then offers what was taken instead, and closing it stores that.
+void TestMainForm::portSetup_unreadableStoredValuesTold()
+{
+    {
+        QSettings stored(m_dir->filePath(u"port.ini"_s), QSettings::IniFormat);
+        stored.setValue(u"ComPort1/Port"_s, u"COM3"_s);
+        stored.setValue(u"ComPort1/BaudRate"_s, u"1234"_s);
+        stored.setValue(u"ComPort1/Parity"_s, u"Weird"_s);
+    }
+    QString told;
+    QString baudRateShown;
+    whenModalOpens([&](QWidget *box) {
+        const auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
+        if (!label) { // the dialog came first: nothing was told
+            pressButton(box, u"Cancel"_s);
+            return;
+        }
+        told = label->text();
+        whenModalOpens([&](QWidget *dialog) {
+            baudRateShown = dialog->findChild<QComboBox *>(u"cbBaudRate"_s)->currentText();
+            pressButton(dialog, u"Cancel"_s);
+        });
+        pressButton(box, u"OK"_s);
+    });
+    m_form->findChild<QAction *>(u"COM1"_s)->trigger();
+    QCOMPARE(told, u"Настройка порта BaudRate сохранена как «1234» и не читается; взято «9600».\n"
+                   u"Настройка порта Parity сохранена как «Weird» и не читается; взято «None»."_s);
+    QCOMPARE(baudRateShown, u"9600"_s);
+    QCOMPARE(m_form->connection().portSettings().port, u"COM3"_s);
+    QSettings stored(m_dir->filePath(u"port.ini"_s), QSettings::IniFormat);
+    QCOMPARE(stored.value(u"ComPort1/BaudRate"_s).toString(), u"9600"_s);
+    QCOMPARE(stored.value(u"ComPort1/Parity"_s).toString(), u"None"_s);
 }
 
 void TestMainForm::verifyAfterWrite_onByDefaultAndKept()

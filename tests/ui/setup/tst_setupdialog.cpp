@@ -37,12 +37,12 @@ PortSettings unusual()
 {
     PortSettings settings;
     settings.port = u"COM2"_s;
-    settings.baudRate = u"115200"_s;
+    settings.baudRate = 115200;
     settings.customBaudRate = 4321;
-    settings.dataBits = u"7"_s;
-    settings.stopBits = u"1.5"_s;
-    settings.parity = u"Even"_s;
-    settings.setFlowControl(u"Hardware"_s);
+    settings.dataBits = QSerialPort::Data7;
+    settings.stopBits = QSerialPort::OneAndHalfStop;
+    settings.parity = QSerialPort::EvenParity;
+    settings.setFlowControl(PortSettings::FlowControl::Hardware);
     return settings;
 }
 
@@ -190,10 +190,10 @@ void tst_SetupDialog::opening_showsTheCurrentSettings_data()
     QTest::newRow("every field changed")
             << unusual() << QStringList { u"COM2"_s, u"115200"_s, u"7"_s, u"1.5"_s, u"Even"_s, u"Hardware"_s };
     PortSettings software = unusual();
-    software.baudRate = u"Custom"_s;
-    software.stopBits = u"2"_s;
-    software.parity = u"Space"_s;
-    software.setFlowControl(u"Software"_s);
+    software.baudRate = PortSettings::CustomRate;
+    software.stopBits = QSerialPort::TwoStop;
+    software.parity = QSerialPort::SpaceParity;
+    software.setFlowControl(PortSettings::FlowControl::Software);
     QTest::newRow("custom rate, software flow")
             << software << QStringList { u"COM2"_s, u"Custom"_s, u"7"_s, u"2"_s, u"Space"_s, u"Software"_s };
     QTest::newRow("mixed lines")
@@ -220,37 +220,37 @@ void tst_SetupDialog::confirming_appliesAllSixAtOnce_data()
     start.port = u"COM1"_s;
     PortSettings hardware = unusual();
     hardware.port = u"COM10"_s;
-    hardware.baudRate = u"256000"_s;
-    hardware.dataBits = u"5"_s;
-    hardware.stopBits = u"2"_s;
-    hardware.parity = u"Mark"_s;
+    hardware.baudRate = 256000;
+    hardware.dataBits = QSerialPort::Data5;
+    hardware.stopBits = QSerialPort::TwoStop;
+    hardware.parity = QSerialPort::MarkParity;
     hardware.customBaudRate = start.customBaudRate;
-    hardware.setFlowControl(u"Hardware"_s);
+    hardware.setFlowControl(PortSettings::FlowControl::Hardware);
     QTest::newRow("start values, hardware flow")
             << start << QStringList { u"COM10"_s, u"256000"_s, u"5"_s, u"2"_s, u"Mark"_s, u"Hardware"_s }
             << hardware;
 
     PortSettings software = unusual();
     software.port = u"COM1"_s;
-    software.baudRate = u"Custom"_s;
-    software.dataBits = u"6"_s;
-    software.stopBits = u"1"_s;
-    software.parity = u"Odd"_s;
-    software.setFlowControl(u"Software"_s);
+    software.baudRate = PortSettings::CustomRate;
+    software.dataBits = QSerialPort::Data6;
+    software.stopBits = QSerialPort::OneStop;
+    software.parity = QSerialPort::OddParity;
+    software.setFlowControl(PortSettings::FlowControl::Software);
     QTest::newRow("custom rate kept, software flow")
             << unusual() << QStringList { u"COM1"_s, u"Custom"_s, u"6"_s, u"1"_s, u"Odd"_s, u"Software"_s }
             << software;
 
     PortSettings none = unusual();
-    none.baudRate = u"110"_s;
-    none.setFlowControl(u"None"_s);
+    none.baudRate = 110;
+    none.setFlowControl(PortSettings::FlowControl::None);
     QTest::newRow("hardware to none")
             << unusual() << QStringList { u"COM2"_s, u"110"_s, u"7"_s, u"1.5"_s, u"Even"_s, u"None"_s } << none;
 
     // "Custom" summarises the lines rather than setting them: they stay exactly as they were.
     PortSettings custom = customLines();
     custom.port = u"COM3"_s;
-    custom.parity = u"None"_s;
+    custom.parity = QSerialPort::NoParity;
     QTest::newRow("custom keeps the four lines")
             << customLines() << QStringList { u"COM3"_s, u"115200"_s, u"7"_s, u"1.5"_s, u"None"_s, u"Custom"_s }
             << custom;
@@ -287,8 +287,11 @@ void tst_SetupDialog::confirmingUnchanged_returnsWhatWasGiven_data()
     noPort.port.clear();
     QTest::newRow("no port chosen yet") << noPort << false;
     PortSettings foreign = unusual();
-    foreign.baudRate = u"1234"_s;
-    foreign.parity = u"space"_s;
+    foreign.baudRate = 1234;
+    // Only a cast makes these, but the lists must still leave them alone.
+    foreign.parity = QSerialPort::Parity(1);
+    foreign.dataBits = QSerialPort::DataBits(9);
+    foreign.stopBits = QSerialPort::StopBits(0);
     QTest::newRow("values the lists do not offer") << foreign << false;
 }
 
