@@ -5,6 +5,7 @@
 #include "panelprocess.h"
 #endif
 #include "richconfiguration.h"
+#include "testfiles.h"
 
 #include <image/records.h>
 #include <link/portsettingsstore.h>
@@ -31,12 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool writeFileText(const QString &name, const char *text)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(text) >= 0;
-}
 
 // The rows a grid shows, by the text of one column.
 QStringList columnTexts(const QTableView *grid, int column)
@@ -465,9 +460,9 @@ void TestMainPages::modulesPage_searchFillsItsWindowUntilClosed()
 #ifndef MIRVANE_PANEL
     QSKIP("needs mirvane-panel");
 #else
-    QVERIFY(writeFileText(m_dir->filePath(u"loop.json"_s),
-                          R"({"klm": 1, "devices": [{"type": 1, "version": 18, "year": 24, "month": 3, "serial": 4660},
-                                                   {"type": 2, "version": 18, "year": 24, "month": 5, "serial": 4661}]})"));
+    QVERIFY(writeFile(m_dir->filePath(u"loop.json"_s),
+                      R"({"klm": 1, "devices": [{"type": 1, "version": 18, "year": 24, "month": 3, "serial": 4660},
+                                               {"type": 2, "version": 18, "year": 24, "month": 5, "serial": 4661}]})"));
     PanelProcess panel({ u"--scenario"_s, m_dir->filePath(u"loop.json"_s) });
     QVERIFY(!panel.port().isEmpty());
     PortSettings settings;
