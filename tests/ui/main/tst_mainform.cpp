@@ -1,6 +1,7 @@
 #include "mainformfixture.h"
 #include "configurationsnapshot.h"
 #include "modalanswers.h"
+#include "programstart.h"
 #include "testfiles.h"
 #include "testimages.h"
 
@@ -10,7 +11,6 @@
 #include <storage/tabfile.h>
 #include <ui/comparison/comparisonform.h>
 #include <ui/controls/abutton.h>
-#include <ui/font/programfont.h>
 #include <ui/main/filedialogs.h>
 #include <ui/main/mainform.h>
 #include <ui/progress/progressform.h>
@@ -142,9 +142,7 @@ private:
 
 void TestMainForm::initTestCase()
 {
-    QApplication::setApplicationName(u"Mirvane"_s);
-    Q_INIT_RESOURCE(resources);
-    installProgramFont();
+    startAsTheProgram();
 }
 
 void TestMainForm::init()

@@ -1,5 +1,6 @@
 #include "mainformfixture.h"
 #include "modalanswers.h"
+#include "programstart.h"
 #include "recordingnotifier.h"
 #ifdef MIRVANE_PANEL
 #include "panelprocess.h"
@@ -11,7 +12,6 @@
 #include <link/portsettingsstore.h>
 #include <model/filterexpressions.h>
 #include <storage/filecommands.h>
-#include <ui/font/programfont.h>
 #include <ui/grid/bandedheader.h>
 #include <ui/grid/datagrid.h>
 #include <ui/main/mainform.h>
@@ -79,9 +79,7 @@ private:
 
 void TestMainPages::initTestCase()
 {
-    QApplication::setApplicationName(u"Mirvane"_s);
-    Q_INIT_RESOURCE(resources);
-    installProgramFont();
+    startAsTheProgram();
 }
 
 void TestMainPages::init()
