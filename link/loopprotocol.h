@@ -1,5 +1,8 @@
 #pragma once
 
+#include <link/frames.h>
+
+#include <QByteArray>
 #include <QtGlobal>
 
 // The codes the technological loop module answers the device search with, behind the
@@ -26,6 +29,12 @@ constexpr quint8 FollowUpSubDevice = 0x07; // the follow-up's third kind byte wh
 constexpr bool isAddressTag(int deviceType)
 {
     return deviceType == 0x06 || deviceType == 0x07;
+}
+
+// The panel's reply to a relay frame when the module did not answer.
+inline QByteArray noAnswerReply()
+{
+    return Frames::WriteMemory(2, QByteArray(2, '\0'));
 }
 
 } // namespace LoopProtocol

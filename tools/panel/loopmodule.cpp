@@ -64,7 +64,7 @@ LoopModule::LoopModule(Scenario scenario, quint8 moduleAddress, QObject *parent)
 QByteArray LoopModule::answer(const QByteArray &message)
 {
     if (m_scenario.noAnswer || message.size() < 2 || quint8(message.at(1)) != m_moduleAddress)
-        return Frames::WriteMemory(2, QByteArray(2, '\0'));
+        return noAnswerReply();
     if (fits(message, "02 AA 01 01 09 01 06 7E 00 00 01 02 1F 00"))
         return start();
     if (fits(message, "02 AA 01 01 02 00 00"))
