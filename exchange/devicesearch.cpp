@@ -2,12 +2,14 @@
 
 #include <exchange/searchmessages.h>
 #include <link/frames.h>
+#include <link/loopprotocol.h>
 #include <link/portsettings.h>
 #include <messages/messages.h>
 #include <model/configuration/configuration.h>
 #include <model/configuration/notifier.h>
 #include <model/configuration/settingsinput.h>
 
+using namespace LoopProtocol;
 using namespace SearchMessages;
 
 namespace {
@@ -27,12 +29,12 @@ int reportKind(const QByteArray &frame)
 int shortestReport(int kind)
 {
     switch (kind) {
-    case 0x082B:
-    case 0x071F:
+    case ReportAnswered:
+    case ReportIdentity:
         return ShortestIdentityReport;
-    case 0x082E:
+    case ReportStatus:
         return ShortestStatusReport;
-    case 0x0406:
+    case ReportFollowUp:
         return ShortestFollowUpReport;
     default:
         return ShortestReport;
@@ -170,16 +172,16 @@ void DeviceSearch::handleReply(const QByteArray &frame)
         return;
     const int code = byteAt(frame, ReplyCode);
     switch (code) {
-    case 0x00:
-    case 0x80:
+    case ReplyDone:
+    case ReplyDoneToo:
         queueStep();
         return;
-    case 0x02:
+    case ReplyReport:
         report(frame);
         return;
-    case 0x03:
-    case 0x04:
-    case 0x81:
+    case ReplyBusy:
+    case ReplyBusyToo:
+    case ReplyBusyAlso:
         m_timer1.start();
         return;
     default: {
@@ -243,27 +245,25 @@ void DeviceSearch::report(const QByteArray &frame)
     if (!send(AckMessage(m_moduleAddress, quint8(byteAt(frame, ReportNumber)))))
         return;
     switch (kind) {
-    case 0x082B:
+    case ReportAnswered:
         m_recorder.markAnswerReceived(frame);
         return;
-    case 0x082E:
+    case ReportStatus:
         if (!m_state.CommandQueue.isEmpty()) {
             m_timer2.stop();
             m_state.ReportQueue << frame.mid(ReportCopyStart);
         }
         return;
-    case 0x071F: {
-        const int type = byteAt(frame, IdentityBytes);
-        if (type == 0x06 || type == 0x07) {
+    case ReportIdentity:
+        if (isAddressTag(byteAt(frame, IdentityBytes))) {
             m_state.PendingQuery = FollowUpQuery(m_moduleAddress, quint8(byteAt(frame, ReferenceByte)));
             m_state.PendingIdentity = frame.mid(IdentityBytes, 6);
         } else {
             m_recorder.recordDevice(frame);
         }
         return;
-    }
-    case 0x0406:
-        if (byteAt(frame, ReportKind + 2) == 0x07)
+    case ReportFollowUp:
+        if (byteAt(frame, ReportKind + 2) == FollowUpSubDevice)
             m_recorder.recordSubDevice(frame);
         return;
     default:

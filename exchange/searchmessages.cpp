@@ -1,7 +1,5 @@
 #include <exchange/searchmessages.h>
 
-#include <link/frames.h>
-
 namespace SearchMessages {
 
 namespace {
@@ -60,11 +58,6 @@ bool isStatusRequest(const QByteArray &message)
 bool isAddressMessage(const QByteArray &message)
 {
     return message.size() == 20 && message.mid(10, 3) == QByteArray::fromHex("7e082b");
-}
-
-QByteArray noAnswerReply()
-{
-    return Frames::WriteMemory(2, QByteArray(2, '\0'));
 }
 
 } // namespace SearchMessages

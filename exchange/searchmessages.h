@@ -40,7 +40,4 @@ constexpr int ShortestFollowUpReport = SubDeviceKind + 1;
 constexpr int ShortestStatusReport = StatusSerialLow + 1;
 constexpr int ReportCopyStart = 6; // a status report is kept from this offset on
 
-// The reply to a relay frame when the loop module did not answer.
-QByteArray noAnswerReply();
-
 } // namespace SearchMessages

@@ -8,12 +8,6 @@
 
 namespace {
 
-constexpr char16_t CtrlC = 3;
-constexpr char16_t Backspace = 8;
-constexpr char16_t CtrlV = 22;
-constexpr char16_t CtrlX = 24;
-constexpr int RawLength = 16;
-
 // Compared as whole code units: a character above 255 must never pass for the
 // Latin-1 character in its low byte.
 bool isAsciiDigit(QChar key)
@@ -27,9 +21,9 @@ QString FormatNumberPhone(const QString &Number, bool Tone)
 {
     QString raw = Tone ? QLatin1Char('E') + Number : Number;
     raw.replace(QLatin1Char('+'), QLatin1Char('B')).replace(QLatin1Char('*'), QLatin1Char('C'));
-    if (raw.size() < RawLength) {
+    if (raw.size() < SettingsInput::TelephoneRawLength) {
         raw += QLatin1Char('D');
-        raw = raw.leftJustified(RawLength, QLatin1Char('0'));
+        raw = raw.leftJustified(SettingsInput::TelephoneRawLength, QLatin1Char('0'));
     }
     return raw;
 }

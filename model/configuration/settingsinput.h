@@ -54,6 +54,15 @@ inline constexpr UpDownRange TestIntervalHoursRange{0, 24, 1}; // ud8
 // edInfMessage: its slot holds 40 characters, and the first is the leading space.
 inline constexpr int InformationMessageMaxLength = 39;
 
+// The control characters the key filters let through besides the keys that type.
+inline constexpr char16_t CtrlC = 3;
+inline constexpr char16_t Backspace = 8;
+inline constexpr char16_t CtrlV = 22;
+inline constexpr char16_t CtrlX = 24;
+
+// A shorter raw telephone number is closed with "D" and filled with zeros to this length.
+inline constexpr int TelephoneRawLength = 16;
+
 inline constexpr int TechnologicalAddressMaxLength = 2;
 inline constexpr int TechnologicalAddressMin = 1;
 inline constexpr int TechnologicalAddressMax = 16;

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -38,12 +37,6 @@ inline void pressButton(QWidget *box, const QString &text)
         }
     }
     QFAIL(qPrintable(QStringLiteral("no button ") + text));
-}
-
-inline QByteArray fileBytes(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Picks `name` in the file dialog now open, as typed into its name field and confirmed.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 
+// Empty when the file cannot be read.
 inline QByteArray readFile(const QString &path)
 {
     QFile file(path);

@@ -3,6 +3,7 @@
 
 #include "panelprocess.h"
 #include "recordingnotifier.h"
+#include "testfiles.h"
 #include "unexpectedwarnings.h"
 
 #include <exchange/devicesearch.h>
@@ -33,19 +34,12 @@ QJsonObject device(int type, int version, int year, int month, int serial, int k
 QString writeScenario(const QTemporaryDir &dir, const QJsonObject &scenario)
 {
     const QString path = dir.filePath("scenario.json");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(QJsonDocument(scenario).toJson());
-    return path;
+    return writeFile(path, QJsonDocument(scenario).toJson()) ? path : QString();
 }
 
 QStringList readLines(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    return QString::fromLatin1(readFile(path)).split('\n', Qt::SkipEmptyParts);
 }
 
 struct Program

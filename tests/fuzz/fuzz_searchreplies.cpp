@@ -15,9 +15,9 @@
 #include "relayreplies.h"
 
 #include <exchange/devicesearch.h>
-#include <exchange/searchmessages.h>
 #include <image/imagelayout.h>
 #include <link/frames.h>
+#include <link/loopprotocol.h>
 #include <link/packetchannel.h>
 #include <link/portsettings.h>
 #include <model/configuration/configuration.h>
@@ -56,7 +56,7 @@ QByteArray reply(const FuzzStep &step)
         return frame;
     }
     default:
-        return step.number(0) % 2 == 0 ? Frames::SetAddress(Frames::RelayAddress) : SearchMessages::noAnswerReply();
+        return step.number(0) % 2 == 0 ? Frames::SetAddress(Frames::RelayAddress) : LoopProtocol::noAnswerReply();
     }
 }
 

@@ -6,8 +6,8 @@
 #include "richconfiguration.h"
 #include "testfiles.h"
 
-#include <exchange/searchmessages.h>
 #include <link/frames.h>
+#include <link/loopprotocol.h>
 #include <model/configuration/configuration.h>
 #include <model/pages/filterexpressions.h>
 #include <storage/csvlists.h>
@@ -74,7 +74,7 @@ QByteArrayList searchReplies()
              code(0x00), statusReport(0x01, 0x34, 0x30), code(0x00),
              identityReport(QByteArray::fromHex("070214030201"), 0x44), code(0x00), followUpReport(0x21),
              answerReport(QByteArray::fromHex("011201011234")), code(0x03), code(0x05),
-             SearchMessages::noAnswerReply() };
+             LoopProtocol::noAnswerReply() };
 }
 
 // The first block of the zone names of a configuration with every kind of row.

@@ -24,12 +24,6 @@ using namespace SettingsInput;
 
 namespace {
 
-constexpr char16_t Backspace = 8;
-constexpr char16_t CtrlC = 3;
-constexpr char16_t CtrlV = 22;
-constexpr char16_t CtrlX = 24;
-constexpr int RawLength = 16;
-
 bool isDigit(QChar key)
 {
     return key.unicode() >= u'0' && key.unicode() <= u'9';
@@ -67,11 +61,11 @@ void offerKeys(const QByteArray &bytes)
 void checkRaw(const QString &raw, const QString &number, bool tone)
 {
     const QString source = (tone ? QStringLiteral("E") : QString()) + number;
-    FUZZ_CHECK(raw.size() == qMax(source.size(), qsizetype(RawLength)), raw);
+    FUZZ_CHECK(raw.size() == qMax(source.size(), qsizetype(TelephoneRawLength)), raw);
     FUZZ_CHECK(!raw.contains(u'+') && !raw.contains(u'*'), raw);
     FUZZ_CHECK(!tone || raw.startsWith(u'E'), raw);
-    if (source.size() < RawLength)
-        FUZZ_CHECK(raw.at(source.size()) == u'D' && raw.mid(source.size() + 1).count(u'0') == RawLength - source.size() - 1, raw);
+    if (source.size() < TelephoneRawLength)
+        FUZZ_CHECK(raw.at(source.size()) == u'D' && raw.mid(source.size() + 1).count(u'0') == TelephoneRawLength - source.size() - 1, raw);
 }
 
 void checkEntry(const TelephoneEntry &entry)

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "unexpectedwarnings.h"
 
 #include <link/portchoices.h>
@@ -26,12 +27,6 @@ PortChoice plain(const QString &name)
 PortChoice panel(const QString &path)
 {
     return { path, u"виртуальный прибор ("_s + path + u')' };
-}
-
-bool writeFile(const QString &fileName, const QByteArray &content)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // The number of a process that has ended and been reaped.

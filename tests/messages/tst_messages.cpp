@@ -1,6 +1,7 @@
+#include "testfiles.h"
+
 #include <messages/messages.h>
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -34,10 +35,7 @@ QString comparableCell(QString cell)
 // The first cells of every row of every message table, header rows left out.
 QStringList manualMessages()
 {
-    QFile file(QStringLiteral(MIRVANE_SOURCE_DIR "/docs/manual/messages.html"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString html = QString::fromUtf8(file.readAll());
+    const QString html = QString::fromUtf8(readFile(QStringLiteral(MIRVANE_SOURCE_DIR "/docs/manual/messages.html")));
     const auto dotAll = QRegularExpression::DotMatchesEverythingOption;
     const QRegularExpression table(u"<table class=\"messages\">(.*?)</table>"_s, dotAll);
     const QRegularExpression row(u"<tr>(.*?)</tr>"_s, dotAll);

@@ -2,6 +2,7 @@
 #include "recordingnotifier.h"
 #include "restrictedfiles.h"
 #include "richconfiguration.h"
+#include "testfiles.h"
 #include "unexpectedwarnings.h"
 
 #include <image/cp1251.h>
@@ -50,8 +51,7 @@ QByteArray builtImage(Configuration &config)
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!::writeFile(path, bytes))
         qFatal("cannot write the test file %s", qPrintable(path));
     return path;
 }

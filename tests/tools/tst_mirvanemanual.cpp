@@ -1,3 +1,5 @@
+#include "testfiles.h"
+
 #include <help/manualsource.h>
 
 #include <QDir>
@@ -27,9 +29,7 @@ Run build(const QString &source, const QString &out)
 
 void write(const QDir &dir, const QString &name, const QString &text)
 {
-    QFile file(dir.filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
+    QVERIFY(writeFile(dir.filePath(name), text.toUtf8()));
 }
 
 // Every chapter, each a heading of its own, and `first` as the first chapter's text.

@@ -1,15 +1,13 @@
 #include "loopmodule.h"
 
 #include <link/frames.h>
+#include <link/loopprotocol.h>
 
 #include <algorithm>
 
-namespace {
+using namespace LoopProtocol;
 
-constexpr quint8 codeDone = 0x00;
-constexpr quint8 codeReport = 0x02;
-constexpr quint8 codeBusy = 0x03;
-constexpr quint8 codeUnknown = 0x05;
+namespace {
 
 constexpr quint8 firstReference = 0x41;
 constexpr quint8 firstNumber = 0x01;
@@ -34,6 +32,11 @@ QByteArray identity(const Scenario::Device &device)
     const char bytes[] = { char(device.type),  char(device.version),     char(device.year),
                            char(device.month), char(device.serial >> 8), char(device.serial & 0xFF) };
     return QByteArray(bytes, sizeof bytes);
+}
+
+QByteArray kind(int reportKind)
+{
+    return QByteArray(1, char(reportKind >> 8)) + char(reportKind & 0xFF);
 }
 
 QString hex(const QByteArray &bytes)
@@ -61,7 +64,7 @@ LoopModule::LoopModule(Scenario scenario, quint8 moduleAddress, QObject *parent)
 QByteArray LoopModule::answer(const QByteArray &message)
 {
     if (m_scenario.noAnswer || message.size() < 2 || quint8(message.at(1)) != m_moduleAddress)
-        return Frames::WriteMemory(2, QByteArray(2, '\0'));
+        return noAnswerReply();
     if (fits(message, "02 AA 01 01 09 01 06 7E 00 00 01 02 1F 00"))
         return start();
     if (fits(message, "02 AA 01 01 02 00 00"))
@@ -76,7 +79,7 @@ QByteArray LoopModule::answer(const QByteArray &message)
     if (fits(message, "02 AA 01 01 0F 01 00 60 00 ?? 7E 08 2B ?? ?? ?? ?? 00 ?? ??"))
         return takeAddress(message);
     emit noted(QStringLiteral("unknown-message ") + hex(message));
-    return reply(codeDone);
+    return reply(ReplyDone);
 }
 
 // `pattern`: hexadecimal bytes separated by spaces, AA standing for the module address byte
@@ -106,17 +109,17 @@ QByteArray LoopModule::start()
         m_queue.push_back({ ReportKind::Identity, device });
     m_busyPollsLeft = m_scenario.busyPolls;
     m_discovering = true;
-    return reply(codeDone);
+    return reply(ReplyDone);
 }
 
 QByteArray LoopModule::poll()
 {
     if (m_busyPollsLeft > 0) {
         --m_busyPollsLeft;
-        return reply(codeBusy);
+        return reply(ReplyBusy);
     }
     if (m_queue.empty())
-        return reply(codeDone);
+        return reply(ReplyDone);
     const Report report = m_queue.front();
     m_queue.pop_front();
     return sendReport(report);
@@ -128,7 +131,7 @@ QByteArray LoopModule::acknowledge(quint8 number)
         const QString last = m_lastNumber ? hexByte(*m_lastNumber) : QStringLiteral("none");
         emit noted(QStringLiteral("ack-mismatch %1 last %2").arg(hexByte(number), last));
     }
-    return reply(codeDone);
+    return reply(ReplyDone);
 }
 
 // Devices whose identity reports still wait in the queue are included, behind them: the
@@ -141,7 +144,7 @@ QByteArray LoopModule::requestStatus()
         if (!m_loopAddresses.at(device) && !m_scenario.devices.at(device).isAddressTag() && !isQueued(status))
             m_queue.push_back(status);
     }
-    return reply(codeDone);
+    return reply(ReplyDone);
 }
 
 QByteArray LoopModule::followUp(quint8 reference)
@@ -150,7 +153,7 @@ QByteArray LoopModule::followUp(quint8 reference)
     if (sent == m_sent.cend() || sent->kind != ReportKind::Identity
         || !m_scenario.devices.at(sent->device).isAddressTag()) {
         emit noted(QStringLiteral("followup-mismatch ") + hexByte(reference));
-        return reply(codeDone);
+        return reply(ReplyDone);
     }
     return sendReport({ ReportKind::FollowUp, sent->device });
 }
@@ -170,14 +173,14 @@ QByteArray LoopModule::takeAddress(const QByteArray &message)
         emit noted(QStringLiteral("address-mismatch %1 %2 %3 %4")
                            .arg(hexByte(reference), hexByte(type), hexByte(serialLow))
                            .arg(loopAddress));
-        return reply(codeDone);
+        return reply(ReplyDone);
     }
     const Scenario::Device &device = m_scenario.devices.at(sent->device);
     m_loopAddresses[sent->device] = loopAddress;
     const QString serial = QStringLiteral("%1").arg(device.serial, 4, 16, QLatin1Char('0')).toUpper();
     emit noted(QStringLiteral("address %1 %2 %3").arg(hexByte(device.type), serial).arg(loopAddress));
     m_queue.push_back({ ReportKind::Answered, sent->device });
-    return reply(codeDone);
+    return reply(ReplyDone);
 }
 
 QByteArray LoopModule::sendReport(const Report &report)
@@ -188,7 +191,7 @@ QByteArray LoopModule::sendReport(const Report &report)
     m_nextNumber = following(number);
     m_lastNumber = number;
     m_sent.insert(reference, report);
-    return reply(codeReport, QByteArray(3, '\0') + char(reference) + char(number) + contents(report));
+    return reply(ReplyReport, QByteArray(3, '\0') + char(reference) + char(number) + contents(report));
 }
 
 QByteArray LoopModule::contents(const Report &report) const
@@ -196,13 +199,13 @@ QByteArray LoopModule::contents(const Report &report) const
     const Scenario::Device &device = m_scenario.devices.at(report.device);
     switch (report.kind) {
     case ReportKind::Identity:
-        return QByteArray::fromHex("071f") + identity(device);
+        return kind(ReportIdentity) + identity(device);
     case ReportKind::FollowUp:
-        return QByteArray::fromHex("04060700") + char(device.kind);
+        return kind(ReportFollowUp) + char(FollowUpSubDevice) + '\0' + char(device.kind);
     case ReportKind::Status:
-        return QByteArray::fromHex("082e00") + char(device.type) + QByteArray(4, '\0') + char(device.serial & 0xFF);
+        return kind(ReportStatus) + '\0' + char(device.type) + QByteArray(4, '\0') + char(device.serial & 0xFF);
     case ReportKind::Answered:
-        return QByteArray::fromHex("082b") + identity(device);
+        return kind(ReportAnswered) + identity(device);
     }
     return {};
 }
@@ -210,7 +213,7 @@ QByteArray LoopModule::contents(const Report &report) const
 QByteArray LoopModule::reply(quint8 code, const QByteArray &rest)
 {
     if (++m_replyCount == m_scenario.unknownCodeAt)
-        code = codeUnknown;
+        code = ReplyUnknown;
     const QByteArray body = char(code) + rest;
     QByteArray message = QByteArray::fromHex("02") + char(m_moduleAddress) + QByteArray::fromHex("0101");
     message.append(char(body.size()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <link/loopprotocol.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,7 +21,7 @@ struct Scenario
         quint16 serial = 0;
         quint8 kind = 0; // sub-device kind, reported for an address tag (type 6 or 7)
 
-        bool isAddressTag() const { return type == 0x06 || type == 0x07; }
+        bool isAddressTag() const { return LoopProtocol::isAddressTag(type); }
     };
 
     std::optional<int> technologicalAddress; // overrides --klm when given

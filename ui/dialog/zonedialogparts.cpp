@@ -47,13 +47,6 @@ QWidget *fixedFrame(QDialog &dialog, const QSize &client)
     return panel;
 }
 
-DataGrid *grid(QWidget *panel, const GridSpec &spec, MemTable &table, const QRect &geometry)
-{
-    auto *view = new DataGrid(spec, table, panel);
-    view->setGeometry(geometry);
-    return view;
-}
-
 QPushButton *pictureButton(QWidget *panel, const char *name, const QRect &geometry, const char *picture,
                            const QString &hint)
 {

@@ -3,13 +3,11 @@
 #include <QSize>
 
 class DataGrid;
-class MemTable;
 class QDialog;
 class QPushButton;
 class QRect;
 class QString;
 class QWidget;
-struct GridSpec;
 
 // What the two zone dialogs are built of alike.
 namespace ZoneDialogParts {
@@ -17,8 +15,6 @@ namespace ZoneDialogParts {
 // The fixed frame with only a close button, the client area `client`, modal and centred
 // on the screen; returns the grey panel that fills it and holds the controls.
 QWidget *fixedFrame(QDialog &dialog, const QSize &client);
-
-DataGrid *grid(QWidget *panel, const GridSpec &spec, MemTable &table, const QRect &geometry);
 
 // A button showing only its picture (32 px); its hint is its balloon, its status-bar text
 // and its accessible name.

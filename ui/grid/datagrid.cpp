@@ -253,3 +253,10 @@ void DataGrid::keepFirstColumnWhole()
     m_header->viewport()->update();
     updateEditorGeometries();
 }
+
+DataGrid *placeGrid(QWidget *panel, const GridSpec &spec, MemTable &table, const QRect &geometry)
+{
+    auto *view = new DataGrid(spec, table, panel);
+    view->setGeometry(geometry);
+    return view;
+}

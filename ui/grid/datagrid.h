@@ -60,3 +60,6 @@ private:
     MemTableModel *m_model;
     BandedHeader *m_header;
 };
+
+// A grid of `table` on `panel`, which owns it, at `geometry` in the panel.
+DataGrid *placeGrid(QWidget *panel, const GridSpec &spec, MemTable &table, const QRect &geometry);

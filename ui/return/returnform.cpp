@@ -21,14 +21,14 @@ TReturnForm::TReturnForm(Configuration &configuration, ZoneOutputs &outputs, QWi
     setObjectName(u"ReturnForm"_s);
     QWidget *panel = fixedFrame(*this, QSize(ClientWidth, ClientHeight));
 
-    m_zoneOutputs = grid(panel, DialogGrids::dbgeReturnZone(), configuration.mtReturn(), { 3, 10, 744, 273 });
+    m_zoneOutputs = placeGrid(panel, DialogGrids::dbgeReturnZone(), configuration.mtReturn(), { 3, 10, 744, 273 });
     QPushButton *give = pictureButton(panel, "BitBtn1", { 7, 289, 56, 53 }, ":/buttons/arrow-up.svg",
                                       u"Приписать отмеченые выходы к зоне"_s);
     QPushButton *take = pictureButton(panel, "BitBtn2", { 69, 291, 56, 53 }, ":/buttons/arrow-down.svg",
                                       u"Удалить отмеченые выходы из зоны"_s);
     QPushButton *remove = pictureButton(panel, "BitBtn3", { 694, 289, 53, 53 }, ":/buttons/cross.svg",
                                         u"Удалить выделеные устройства из списка доступных "_s);
-    m_allOutputs = grid(panel, DialogGrids::dbgeReturnAcc(), configuration.mtReturnCopy(), { 7, 350, 740, 273 });
+    m_allOutputs = placeGrid(panel, DialogGrids::dbgeReturnAcc(), configuration.mtReturnCopy(), { 7, 350, 740, 273 });
 
     connect(give, &QPushButton::clicked, this, &TReturnForm::BitBtn1Click);
     connect(take, &QPushButton::clicked, this, &TReturnForm::BitBtn2Click);

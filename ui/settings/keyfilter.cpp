@@ -1,5 +1,7 @@
 #include <ui/settings/keyfilter.h>
 
+#include <model/configuration/settingsinput.h>
+
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -7,7 +9,7 @@ std::optional<QChar> typedCharacter(const QKeyEvent &event)
 {
     switch (event.key()) {
     case Qt::Key_Backspace:
-        return QChar(8);
+        return QChar(SettingsInput::Backspace);
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return QChar(13);

@@ -21,14 +21,14 @@ TZoneForm::TZoneForm(Configuration &configuration, ZoneDevices &devices, QWidget
     setObjectName(u"ZoneForm"_s);
     QWidget *panel = fixedFrame(*this, QSize(ClientWidth, ClientHeight));
 
-    m_zoneDevices = grid(panel, DialogGrids::dbgeSensorZone(), configuration.mtSensor(), { 7, 10, 858, 273 });
+    m_zoneDevices = placeGrid(panel, DialogGrids::dbgeSensorZone(), configuration.mtSensor(), { 7, 10, 858, 273 });
     QPushButton *attach = pictureButton(panel, "BitBtn1", { 7, 289, 53, 53 }, ":/buttons/arrow-up.svg",
                                         u"Приписать отмеченые устройства зоне"_s);
     QPushButton *detach = pictureButton(panel, "BitBtn2", { 63, 289, 53, 53 }, ":/buttons/arrow-down.svg",
                                         u"Удалить отмеченые устройства из зоны"_s);
     QPushButton *remove = pictureButton(panel, "BitBtn3", { 812, 289, 53, 53 }, ":/buttons/cross.svg",
                                         u"Удалить выделеные устройства из списка доступных "_s);
-    m_freeDevices = grid(panel, DialogGrids::dbgeSensorAcc(), configuration.mtSensorCopy(), { 7, 348, 858, 273 });
+    m_freeDevices = placeGrid(panel, DialogGrids::dbgeSensorAcc(), configuration.mtSensorCopy(), { 7, 348, 858, 273 });
 
     connect(attach, &QPushButton::clicked, this, &TZoneForm::BitBtn1Click);
     connect(detach, &QPushButton::clicked, this, &TZoneForm::BitBtn2Click);

@@ -3,9 +3,9 @@
 
 #include "mainformfixture.h"
 #include "modalanswers.h"
+#include "programstart.h"
 
 #include <ui/comparison/comparisonform.h>
-#include <ui/font/programfont.h>
 #include <ui/help/helpwindow.h>
 #include <ui/main/mainform.h>
 #include <ui/progress/progressform.h>
@@ -95,9 +95,7 @@ private:
 
 void TestHelpWindow::initTestCase()
 {
-    QApplication::setApplicationName(u"Mirvane"_s);
-    Q_INIT_RESOURCE(resources);
-    installProgramFont();
+    startAsTheProgram();
 }
 
 void TestHelpWindow::init()

@@ -2,8 +2,8 @@
 // start; the program's own texts unchanged beside them.
 
 #include "modalanswers.h"
+#include "programstart.h"
 
-#include <ui/font/programfont.h>
 #include <ui/language/qttranslation.h>
 #include <ui/main/mainform.h>
 
@@ -60,9 +60,7 @@ private:
 
 void TestQtTranslation::initTestCase()
 {
-    QApplication::setApplicationName(u"Mirvane"_s);
-    Q_INIT_RESOURCE(resources);
-    installProgramFont();
+    startAsTheProgram();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 

@@ -3,8 +3,8 @@
 
 #include "mainformfixture.h"
 #include "modalanswers.h"
+#include "programstart.h"
 
-#include <ui/font/programfont.h>
 #include <ui/grid/datagrid.h>
 #include <ui/main/mainform.h>
 
@@ -47,9 +47,7 @@ private:
 
 void TestEditMenu::initTestCase()
 {
-    QApplication::setApplicationName(u"Mirvane"_s);
-    Q_INIT_RESOURCE(resources);
-    installProgramFont();
+    startAsTheProgram();
 }
 
 void TestEditMenu::init()

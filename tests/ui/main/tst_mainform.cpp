@@ -1,6 +1,8 @@
 #include "mainformfixture.h"
 #include "configurationsnapshot.h"
 #include "modalanswers.h"
+#include "programstart.h"
+#include "testfiles.h"
 #include "testimages.h"
 
 #include <link/frames.h>
@@ -9,7 +11,6 @@
 #include <storage/tabfile.h>
 #include <ui/comparison/comparisonform.h>
 #include <ui/controls/abutton.h>
-#include <ui/font/programfont.h>
 #include <ui/main/filedialogs.h>
 #include <ui/main/mainform.h>
 #include <ui/progress/progressform.h>
@@ -142,9 +143,7 @@ private:
 
 void TestMainForm::initTestCase()
 {
-    QApplication::setApplicationName(u"Mirvane"_s);
-    Q_INIT_RESOURCE(resources);
-    installProgramFont();
+    startAsTheProgram();
 }
 
 void TestMainForm::init()
@@ -536,7 +535,7 @@ void TestMainForm::saveAndOpen_throughTheFileDialogs()
     QCOMPARE(m_form->document().configuration().mtSensor().filter(), u"id_area =1"_s);
 
     // Saving over it asks first; "No" goes back to the dialog, which is then cancelled.
-    const QByteArray saved = fileBytes(name);
+    const QByteArray saved = readFile(name);
     m_form->document().configuration().changeSettings([](SystemSettings &s) { s.ud6 = 9; });
     QString asked;
     whenModalOpens([&](QWidget *dialog) {
@@ -549,7 +548,7 @@ void TestMainForm::saveAndOpen_throughTheFileDialogs()
     });
     m_form->findChild<QAction *>(u"N4"_s)->trigger();
     QVERIFY2(asked.contains(u"объект.tab"_s), qPrintable(asked));
-    QCOMPARE(fileBytes(name), saved);
+    QCOMPARE(readFile(name), saved);
 }
 
 // `mirvane FILE.tab`: a name relative to the folder the program was started in.
@@ -1168,7 +1167,7 @@ void TestMainForm::report_savedThenPrintOffered()
     QTRY_VERIFY(!asked.isEmpty());
     const QString path = m_dir->filePath(saved);
     QCOMPARE(asked, u"Отчёт сохранён: %1\n\nНапечатать его?"_s.arg(QDir::toNativeSeparators(path)));
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = readFile(path);
     QVERIFY(bytes.startsWith(starts));
     if (starts.startsWith('<')) {
         const QString html = QString::fromUtf8(bytes);
@@ -1220,7 +1219,7 @@ void TestMainForm::csv_exportedAndZoneNamesTakenBack()
 
     // Lists already in the folder are replaced only when the user says so.
     const QString zonesFile = m_dir->filePath(u"зоны.csv"_s);
-    const QByteArray exported = fileBytes(zonesFile);
+    const QByteArray exported = readFile(zonesFile);
     zones.setValue(u"name"_s, u"котельная"_s);
     for (const QString &answer : { u"Нет"_s, u"Да"_s }) {
         QString asked;
@@ -1238,7 +1237,7 @@ void TestMainForm::csv_exportedAndZoneNamesTakenBack()
         QCOMPARE(asked, u"В папке %1 уже есть зоны.csv, устройства.csv, выходы.csv. Заменить?"_s
                                 .arg(QDir::toNativeSeparators(m_dir->path())));
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(fileBytes(zonesFile) == exported, answer == u"Нет"_s);
+        QCOMPARE(readFile(zonesFile) == exported, answer == u"Нет"_s);
     }
 }
 

@@ -1,16 +1,17 @@
 #include "mainformfixture.h"
 #include "modalanswers.h"
+#include "programstart.h"
 #include "recordingnotifier.h"
 #ifdef MIRVANE_PANEL
 #include "panelprocess.h"
 #endif
 #include "richconfiguration.h"
+#include "testfiles.h"
 
 #include <image/records.h>
 #include <link/portsettingsstore.h>
 #include <model/pages/filterexpressions.h>
 #include <storage/filecommands.h>
-#include <ui/font/programfont.h>
 #include <ui/grid/bandedheader.h>
 #include <ui/grid/datagrid.h>
 #include <ui/main/mainform.h>
@@ -31,12 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool writeFileText(const QString &name, const char *text)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(text) >= 0;
-}
 
 // The rows a grid shows, by the text of one column.
 QStringList columnTexts(const QTableView *grid, int column)
@@ -84,9 +79,7 @@ private:
 
 void TestMainPages::initTestCase()
 {
-    QApplication::setApplicationName(u"Mirvane"_s);
-    Q_INIT_RESOURCE(resources);
-    installProgramFont();
+    startAsTheProgram();
 }
 
 void TestMainPages::init()
@@ -465,9 +458,9 @@ void TestMainPages::modulesPage_searchFillsItsWindowUntilClosed()
 #ifndef MIRVANE_PANEL
     QSKIP("needs mirvane-panel");
 #else
-    QVERIFY(writeFileText(m_dir->filePath(u"loop.json"_s),
-                          R"({"klm": 1, "devices": [{"type": 1, "version": 18, "year": 24, "month": 3, "serial": 4660},
-                                                   {"type": 2, "version": 18, "year": 24, "month": 5, "serial": 4661}]})"));
+    QVERIFY(writeFile(m_dir->filePath(u"loop.json"_s),
+                      R"({"klm": 1, "devices": [{"type": 1, "version": 18, "year": 24, "month": 3, "serial": 4660},
+                                               {"type": 2, "version": 18, "year": 24, "month": 5, "serial": 4661}]})"));
     PanelProcess panel({ u"--scenario"_s, m_dir->filePath(u"loop.json"_s) });
     QVERIFY(!panel.port().isEmpty());
     PortSettings settings;
