@@ -236,7 +236,7 @@ std::optional<FoundRow> ConfigurationFind::findNext()
 
 bool ConfigurationFind::show(Configuration &config, PageFilters &filters, const FoundRow &match)
 {
-    filters.PageControlChange(match.page());
+    filters.showPage(match.page());
     // No page filters the module list; a filter left on it would hide the match.
     if (match.kind == FoundRow::Kind::Module || match.kind == FoundRow::Kind::Device) {
         if (config.mtDev().isFiltered())

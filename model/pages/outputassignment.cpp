@@ -45,7 +45,7 @@ QVector<int> markedZones(MemTable &zones)
 
 OutputAssignment::OutputAssignment(Configuration &configuration) : m_configuration(configuration) { }
 
-void OutputAssignment::BitBtn4Click()
+void OutputAssignment::giveToMarkedZones()
 {
     MemTable &zones = m_configuration.mtArea();
     MemTable &available = m_configuration.mtAreaCopy();
@@ -84,7 +84,7 @@ void OutputAssignment::BitBtn4Click()
     }
 }
 
-void OutputAssignment::BitBtn3Click()
+void OutputAssignment::takeFromMarkedZones()
 {
     MemTable &zones = m_configuration.mtArea();
     const std::optional<CurrentOutput> output = currentOutput(m_configuration.mtReturn());
@@ -114,12 +114,12 @@ void OutputAssignment::BitBtn3Click()
     }
 }
 
-int OutputAssignment::dbgAreaReturnTitleBtnClick(int titleIcon)
+int OutputAssignment::toggleZoneMarks(int titleIcon)
 {
     return MarkTitles::markAll(m_configuration.mtArea(), ZoneField::boolarea, titleIcon);
 }
 
-int OutputAssignment::dbgAreaReturnAccTitleBtnClick(int titleIcon)
+int OutputAssignment::invertAvailableZoneMarks(int titleIcon)
 {
     return MarkTitles::invertAll(m_configuration.mtAreaCopy(), ZoneField::boolarea, titleIcon);
 }

@@ -17,15 +17,15 @@ public:
 
     // Gives the output table's current output to every marked zone of the available list
     // that does not hold it yet and has a free field; every mark there is cleared.
-    void BitBtn4Click();
+    void giveToMarkedZones();
     // Takes the current output from every marked zone of the zone list; marks cleared.
-    void BitBtn3Click();
+    void takeFromMarkedZones();
 
     // The zones of the output: sets every listed mark (title showing the check), or clears
     // them; returns the picture the title shows now.
-    int dbgAreaReturnTitleBtnClick(int titleIcon);
+    int toggleZoneMarks(int titleIcon);
     // The available zones: inverts every mark, and flips the picture alike.
-    int dbgAreaReturnAccTitleBtnClick(int titleIcon);
+    int invertAvailableZoneMarks(int titleIcon);
 
     // Output `number` (0 .. 7) of `module` into / out of zone record `zone`'s link slots,
     // when that output exists in the image.

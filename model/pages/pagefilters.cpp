@@ -55,7 +55,7 @@ void PageFilters::SetFilterReturn(int num)
     apply(m_configuration.mtReturn(), num >= 2 && num <= 4 ? &expression : nullptr);
 }
 
-void PageFilters::PageControlChange(int tabIndex)
+void PageFilters::showPage(int tabIndex)
 {
     switch (tabIndex) {
     case Zones:

@@ -22,7 +22,7 @@ public:
     void SetFilterReturn(int num);
 
     // Re-applies the filters of the page now shown.
-    void PageControlChange(int tabIndex);
+    void showPage(int tabIndex);
 
     // A key or mouse button went down or up in a leading list: its dependants follow the
     // row now current.

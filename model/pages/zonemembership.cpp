@@ -47,13 +47,13 @@ void ZoneDevices::prepare()
     copyFreeDevices();
 }
 
-void ZoneDevices::FormShow(int zone)
+void ZoneDevices::showZone(int zone)
 {
     m_configuration.mtSensor().applyFilter(FilterExpressions::devicesOfZoneInDialog(zone));
     m_configuration.mtSensorCopy().applyFilter(FilterExpressions::devicesInNoZone());
 }
 
-void ZoneDevices::BitBtn1Click(int zone)
+void ZoneDevices::attachMarked(int zone)
 {
     MemTable &devices = m_configuration.mtSensor();
     MemTable &free = m_configuration.mtSensorCopy();
@@ -87,7 +87,7 @@ void ZoneDevices::BitBtn1Click(int zone)
     }
 }
 
-void ZoneDevices::BitBtn2Click(int zone)
+void ZoneDevices::detachMarked(int zone)
 {
     MemTable &devices = m_configuration.mtSensor();
     {
@@ -153,12 +153,12 @@ void ZoneOutputs::prepare()
     m_configuration.mtReturnCopy().copyRowsFrom(m_configuration.mtReturn());
 }
 
-void ZoneOutputs::FormShow()
+void ZoneOutputs::showZone()
 {
     PageFilters(m_configuration).SetFilterReturn(3);
 }
 
-void ZoneOutputs::BitBtn1Click()
+void ZoneOutputs::attachMarked()
 {
     MemTable &zones = m_configuration.mtArea();
     MemTable &copy = m_configuration.mtReturnCopy();
@@ -197,7 +197,7 @@ void ZoneOutputs::BitBtn1Click()
     }
 }
 
-void ZoneOutputs::BitBtn2Click()
+void ZoneOutputs::detachMarked()
 {
     MemTable &zones = m_configuration.mtArea();
     MemTable &outputs = m_configuration.mtReturn();

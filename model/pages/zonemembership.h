@@ -21,11 +21,11 @@ public:
     // Before the dialog opens: the free devices, copied aside.
     void prepare();
     // As the dialog is shown: the zone's devices above, the free ones below.
-    void FormShow(int zone);
+    void showZone(int zone);
     // The marked free devices join `zone`.
-    void BitBtn1Click(int zone);
+    void attachMarked(int zone);
     // Every marked device, whatever zone it is in, becomes free; the lists show `zone`.
-    void BitBtn2Click(int zone);
+    void detachMarked(int zone);
 
     // The image's side of a device (module, loop address) joining or leaving a zone.
     void AddSensorToAreaRecord(int module, int address, int zone);
@@ -46,11 +46,11 @@ public:
     // Before the dialog opens: every output, copied aside.
     void prepare();
     // As the dialog is shown: the zone's outputs above (the zone table's current row).
-    void FormShow();
+    void showZone();
     // The marked outputs of the copy are given to the current zone.
-    void BitBtn1Click();
+    void attachMarked();
     // The marked outputs of the zone are taken from it.
-    void BitBtn2Click();
+    void detachMarked();
 
 private:
     Configuration &m_configuration;

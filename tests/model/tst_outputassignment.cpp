@@ -42,7 +42,7 @@ struct OutputsPage
 
     void showOutput(int key)
     {
-        filters.PageControlChange(PageFilters::Outputs);
+        filters.showPage(PageFilters::Outputs);
         config.mtReturn().locate(OutputField::id_return, key);
         filters.outputListFollowed();
     }
@@ -160,7 +160,7 @@ void TestOutputAssignment::give_toMarkedZones()
     page.setFields(9, { 4002 });
     page.markAvailable({ 5, 9 });
 
-    page.assignment.BitBtn4Click();
+    page.assignment.giveToMarkedZones();
 
     QCOMPARE(page.fieldsOf(5), keys({ 3001 }));
     QCOMPARE(page.fieldsOf(9), keys({ 4002, 3001 }));
@@ -194,7 +194,7 @@ void TestOutputAssignment::give_passesOverZonesThatCannotTakeIt()
     page.setFields(12, before);
     page.markAvailable({ 12 });
 
-    page.assignment.BitBtn4Click();
+    page.assignment.giveToMarkedZones();
 
     QCOMPARE(page.fieldsOf(12), before);
     QCOMPARE(page.linksOf(12), QVector<RecordLink>());
@@ -205,7 +205,7 @@ void TestOutputAssignment::give_passesOverZonesThatCannotTakeIt()
 void TestOutputAssignment::give_withNothingLoaded_changesNothing()
 {
     Configuration config; // no load yet: the available list is empty
-    OutputAssignment(config).BitBtn4Click();
+    OutputAssignment(config).giveToMarkedZones();
     QVERIFY(config.mtAreaCopy().isEmpty());
     for (int zone = 1; zone <= Configuration::ZoneCount; zone += 99)
         QCOMPARE(ConstZoneRecord(std::as_const(config).image().ZoneRecord(zone)).outputLink(0).module, 0);
@@ -223,8 +223,8 @@ void TestOutputAssignment::give_withNoOutput_onlyClearsMarks()
     zones.post();
     zones.applyFilter(FilterExpressions::zoneById(5));
 
-    page.assignment.BitBtn4Click();
-    page.assignment.BitBtn3Click();
+    page.assignment.giveToMarkedZones();
+    page.assignment.takeFromMarkedZones();
 
     QCOMPARE(page.fieldsOf(5), keys({}));
     QCOMPARE(page.linksOf(5), QVector<RecordLink>());
@@ -236,12 +236,12 @@ void TestOutputAssignment::take_fromEveryMarkedZoneAlthoughTheyLeaveTheList()
 {
     OutputsPage page;
     page.markAvailable({ 2, 3, 4, 8 });
-    page.assignment.BitBtn4Click();
+    page.assignment.giveToMarkedZones();
     QCOMPARE(page.listedZones(), (QVector<int> { 2, 3, 4, 8 }));
     page.setFields(4, { 3001, 3000, 3001 }); // held twice: both go
 
     page.markListed({ 2, 3, 4 });
-    page.assignment.BitBtn3Click();
+    page.assignment.takeFromMarkedZones();
 
     QCOMPARE(page.listedZones(), (QVector<int> { 8 }));
     for (const int zone : { 2, 3 }) {
@@ -275,7 +275,7 @@ void TestOutputAssignment::titleButtons()
 
     OutputsPage page;
     page.markAvailable({ 2, 3, 4 });
-    page.assignment.BitBtn4Click();
+    page.assignment.giveToMarkedZones();
     MemTable &list = availableList ? page.config.mtAreaCopy() : page.config.mtArea();
     if (availableList)
         list.applyFilter(u"id=2 or id=3 or id=4"_s); // the three rows the rows below name
@@ -284,8 +284,8 @@ void TestOutputAssignment::titleButtons()
     list.post();
 
     const auto click = [&](int icon) {
-        return availableList ? page.assignment.dbgAreaReturnAccTitleBtnClick(icon)
-                             : page.assignment.dbgAreaReturnTitleBtnClick(icon);
+        return availableList ? page.assignment.invertAvailableZoneMarks(icon)
+                             : page.assignment.toggleZoneMarks(icon);
     };
     const auto marks = [&] {
         QVector<bool> marked;
@@ -347,7 +347,7 @@ void TestOutputAssignment::availableZones_showTheZonesAsTheyAreNow()
     MemTable &copy = page.config.mtAreaCopy();
     QVERIFY(copy.locate(ZoneField::id, 7));
 
-    page.filters.PageControlChange(PageFilters::Zones);
+    page.filters.showPage(PageFilters::Zones);
     edit(zones);
 
     QCOMPARE(copy.asInteger(ZoneField::id), 7); // the list keeps its current row
@@ -358,7 +358,7 @@ void TestOutputAssignment::availableZones_showTheZonesAsTheyAreNow()
     QVERIFY(copy.visibleValue(6, ZoneField::boolarea).toBool());
     QVERIFY(!copy.visibleValue(5, ZoneField::boolarea).toBool());
     // The zones' own marks are not the copy's.
-    page.filters.PageControlChange(PageFilters::Zones);
+    page.filters.showPage(PageFilters::Zones);
     QVERIFY(zones.locate(ZoneField::id, 6));
     zones.setValue(ZoneField::boolarea, true);
     zones.post();

@@ -75,7 +75,7 @@ void TestPageFilters::pageControlChange()
 
     Configuration config;
     prepare(config);
-    PageFilters(config).PageControlChange(page);
+    PageFilters(config).showPage(page);
 
     QCOMPARE(config.mtArea().filter(), zones);
     QCOMPARE(config.mtSensor().filter(), devices);
@@ -89,7 +89,7 @@ void TestPageFilters::leadingLists_followTheirCurrentRow()
     prepare(config);
     PageFilters filters(config);
 
-    filters.PageControlChange(PageFilters::Zones);
+    filters.showPage(PageFilters::Zones);
     QVERIFY(config.mtArea().locate(ZoneField::id, 7));
     filters.zoneListFollowed();
     QCOMPARE(config.mtSensor().filter(), u"id_area =7"_s);
@@ -97,14 +97,14 @@ void TestPageFilters::leadingLists_followTheirCurrentRow()
     QCOMPARE(config.mtReturn().recordCount(), 2);
     QCOMPARE(config.mtArea().asInteger(ZoneField::id), 7); // the leading list stays where it is
 
-    filters.PageControlChange(PageFilters::Modules);
+    filters.showPage(PageFilters::Modules);
     config.mtDev().next();
     filters.moduleListFollowed();
     QCOMPARE(config.mtSensor().filter(), u"id_dev =4"_s);
     QCOMPARE(config.mtReturn().filter(), u"id_dev =4"_s);
     QCOMPARE(config.mtReturn().recordCount(), 1);
 
-    filters.PageControlChange(PageFilters::Outputs);
+    filters.showPage(PageFilters::Outputs);
     QCOMPARE(config.mtArea().recordCount(), 1); // zone 7 holds 3001
     config.mtReturn().locate(OutputField::id_return, 4001);
     filters.outputListFollowed();
@@ -117,7 +117,7 @@ void TestPageFilters::noCurrentRow_readsAsZero()
 {
     Configuration config; // no outputs at all
     PageFilters filters(config);
-    filters.PageControlChange(PageFilters::Outputs);
+    filters.showPage(PageFilters::Outputs);
     // Output 0 is the empty field, so every zone with a free field is listed.
     QCOMPARE(config.mtArea().filter(), FilterExpressions::zonesHoldingOutput(0));
     QCOMPARE(config.mtArea().recordCount(), Configuration::ZoneCount);

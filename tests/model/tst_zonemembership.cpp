@@ -46,7 +46,7 @@ struct ZoneDialog
     void open(int zone)
     {
         devices.prepare();
-        devices.FormShow(zone);
+        devices.showZone(zone);
     }
 
     static void mark(MemTable &list, int module, int address)
@@ -117,7 +117,7 @@ void TestZoneMembership::devices_attachMarkedFreeDevices()
     ZoneDialog::mark(dialog.config.mtSensorCopy(), 1, 2);
     ZoneDialog::mark(dialog.config.mtSensorCopy(), 1, 5);
 
-    dialog.devices.BitBtn1Click(3);
+    dialog.devices.attachMarked(3);
 
     QCOMPARE(ZoneDialog::addresses(dialog.config.mtSensor()), (QVector<int> { 1002, 1005 }));
     QCOMPARE(ZoneDialog::addresses(dialog.config.mtSensorCopy()), (QVector<int> { 1037, 2002 }));
@@ -142,7 +142,7 @@ void TestZoneMembership::devices_zoneNumberHighAndLowByte()
     ZoneDialog dialog;
     dialog.open(300);
     ZoneDialog::mark(dialog.config.mtSensorCopy(), 1, 5);
-    dialog.devices.BitBtn1Click(300);
+    dialog.devices.attachMarked(300);
     QCOMPARE(dialog.channel(Devices[1]).zone(), 300); // bytes 1 and 44
     QCOMPARE(dialog.link(300, 3).record, 3);
 }
@@ -167,7 +167,7 @@ void TestZoneMembership::devices_attachWithoutALinkSlot()
     dialog.open(8);
     ZoneDialog::mark(dialog.config.mtSensorCopy(), a.module, a.address);
     ZoneDialog::mark(dialog.config.mtSensorCopy(), b.module, b.address);
-    dialog.devices.BitBtn1Click(8);
+    dialog.devices.attachMarked(8);
 
     // Both are in the zone, table and channel record alike.
     for (const Device &d : { a, b }) {
@@ -191,15 +191,15 @@ void TestZoneMembership::devices_detachEveryMarkedDevice()
     dialog.open(1);
     ZoneDialog::mark(dialog.config.mtSensorCopy(), 1, 2);
     ZoneDialog::mark(dialog.config.mtSensorCopy(), 1, 5);
-    dialog.devices.BitBtn1Click(1);
+    dialog.devices.attachMarked(1);
     // Marked in zone 1's dialog and left so.
     ZoneDialog::mark(dialog.config.mtSensor(), 1, 2);
 
     dialog.open(2);
     ZoneDialog::mark(dialog.config.mtSensorCopy(), 1, 37);
-    dialog.devices.BitBtn1Click(2);
+    dialog.devices.attachMarked(2);
     ZoneDialog::mark(dialog.config.mtSensor(), 1, 37);
-    dialog.devices.BitBtn2Click(2);
+    dialog.devices.detachMarked(2);
 
     QCOMPARE(dialog.zoneOf(1, 2), 0);
     QCOMPARE(dialog.zoneOf(1, 37), 0);
@@ -258,7 +258,7 @@ void TestZoneMembership::outputs_giveAndTake()
     }
     QVERIFY(config.mtArea().locate(ZoneField::id, 4));
     outputs.prepare();
-    outputs.FormShow();
+    outputs.showZone();
     QCOMPARE(config.mtReturn().filter(), u"id_return=0"_s);
     QVERIFY(config.mtReturn().isEmpty());
 
@@ -278,7 +278,7 @@ void TestZoneMembership::outputs_giveAndTake()
     };
     markCopy(3000);
     markCopy(4002);
-    outputs.BitBtn1Click();
+    outputs.attachMarked();
     QVector<int> expected(16, 0);
     expected[0] = 3000;
     expected[1] = 4002;
@@ -290,7 +290,7 @@ void TestZoneMembership::outputs_giveAndTake()
 
     // Given again: only the mark goes.
     markCopy(3000);
-    outputs.BitBtn1Click();
+    outputs.attachMarked();
     QCOMPARE(fields(), expected);
     QVERIFY(config.mtReturnCopy().locate(OutputField::id_return, 3000));
     QVERIFY(!config.mtReturnCopy().asBoolean(OutputField::boolarea));
@@ -299,7 +299,7 @@ void TestZoneMembership::outputs_giveAndTake()
     QVERIFY(config.mtReturn().locate(OutputField::id_return, 3000));
     config.mtReturn().setValue(OutputField::boolarea, true);
     config.mtReturn().post();
-    outputs.BitBtn2Click();
+    outputs.detachMarked();
     expected[0] = 0;
     QCOMPARE(fields(), expected);
     QCOMPARE(link(0).module, 0);
@@ -320,12 +320,12 @@ void TestZoneMembership::outputs_fullZoneKeepsMarks()
         config.mtArea().setValue(ZoneField::r(slot), 5000 + slot);
     config.mtArea().post();
     outputs.prepare();
-    outputs.FormShow();
+    outputs.showZone();
     QVERIFY(config.mtReturnCopy().locate(OutputField::id_return, 3000));
     config.mtReturnCopy().setValue(OutputField::boolarea, true);
     config.mtReturnCopy().post();
 
-    outputs.BitBtn1Click();
+    outputs.attachMarked();
 
     QCOMPARE(config.mtArea().asInteger(ZoneField::r(1)), 5001);
     QVERIFY(config.mtReturnCopy().locate(OutputField::id_return, 3000));

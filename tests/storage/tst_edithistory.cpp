@@ -47,13 +47,13 @@ void attachDevices(Configuration &config)
     ZoneDevices devices(config);
     config.mtArea().setRecNo(3);
     devices.prepare();
-    devices.FormShow(3);
+    devices.showZone(3);
     MemTable &free = config.mtSensorCopy();
     for (free.first(); !free.eof(); free.next()) {
         free.setValue(SensorField::boolarea, true);
         free.post();
     }
-    devices.BitBtn1Click(3);
+    devices.attachMarked(3);
 }
 
 void detachDevices(Configuration &config)
@@ -61,13 +61,13 @@ void detachDevices(Configuration &config)
     ZoneDevices devices(config);
     config.mtArea().setRecNo(7);
     devices.prepare();
-    devices.FormShow(7);
+    devices.showZone(7);
     MemTable &zone = config.mtSensor();
     for (zone.first(); !zone.eof(); zone.next()) {
         zone.setValue(SensorField::boolarea, true);
         zone.post();
     }
-    devices.BitBtn2Click(7);
+    devices.detachMarked(7);
 }
 
 void giveOutputs(Configuration &config)
@@ -75,20 +75,20 @@ void giveOutputs(Configuration &config)
     ZoneOutputs outputs(config);
     config.mtArea().setRecNo(5);
     outputs.prepare();
-    outputs.FormShow();
+    outputs.showZone();
     MemTable &all = config.mtReturnCopy();
     int marked = 0;
     for (all.first(); !all.eof() && marked < 3; all.next(), ++marked) {
         all.setValue(OutputField::boolarea, true);
         all.post();
     }
-    outputs.BitBtn1Click();
+    outputs.attachMarked();
 }
 
 // The mark title of the outputs page's zone list: a slip there marks every zone.
 void markAllZones(Configuration &config)
 {
-    OutputAssignment(config).dbgAreaReturnTitleBtnClick(OutputAssignment::TitleCheck);
+    OutputAssignment(config).toggleZoneMarks(OutputAssignment::TitleCheck);
 }
 
 void changeSettings(Configuration &config)

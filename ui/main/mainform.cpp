@@ -274,7 +274,7 @@ bool TMainForm::event(QEvent *event)
 
 void TMainForm::PageControlChange()
 {
-    m_logic.filters.PageControlChange(m_pages->currentIndex());
+    m_logic.filters.showPage(m_pages->currentIndex());
 }
 
 bool TMainForm::unsavedChangesSettled()

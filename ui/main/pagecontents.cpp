@@ -61,16 +61,16 @@ void outputs(QWidget *panel, PageServices services)
     PageFilters &filters = services.filters;
     OutputAssignment &assignment = services.assignment;
     QObject::connect(outputGrid, &DataGrid::followed, panel, [&filters] { filters.outputListFollowed(); });
-    QObject::connect(take, &QPushButton::clicked, panel, [&assignment] { assignment.BitBtn3Click(); });
-    QObject::connect(give, &QPushButton::clicked, panel, [&assignment] { assignment.BitBtn4Click(); });
+    QObject::connect(take, &QPushButton::clicked, panel, [&assignment] { assignment.takeFromMarkedZones(); });
+    QObject::connect(give, &QPushButton::clicked, panel, [&assignment] { assignment.giveToMarkedZones(); });
     // A title remembers its state only in the picture it shows.
     for (DataGrid *list : { listed, available }) {
         const bool isAvailable = list == available;
         BandedHeader *title = list->bandedHeader();
         QObject::connect(title, &BandedHeader::titleButtonClicked, list, [title, isAvailable, &assignment](int column) {
             const int shown = title->titleIcon(column);
-            title->setTitleIcon(column, isAvailable ? assignment.dbgAreaReturnAccTitleBtnClick(shown)
-                                                    : assignment.dbgAreaReturnTitleBtnClick(shown));
+            title->setTitleIcon(column, isAvailable ? assignment.invertAvailableZoneMarks(shown)
+                                                    : assignment.toggleZoneMarks(shown));
         });
     }
 }

@@ -60,7 +60,7 @@ void TReturnForm::done(int result)
 void TReturnForm::FormShow()
 {
     setWindowTitle(zoneDialogCaption(m_configuration.mtArea()));
-    m_outputs.FormShow();
+    m_outputs.showZone();
 }
 
 void TReturnForm::FormClose()
@@ -70,13 +70,13 @@ void TReturnForm::FormClose()
 
 void TReturnForm::BitBtn1Click()
 {
-    m_outputs.BitBtn1Click();
+    m_outputs.attachMarked();
     resetMarkTitles();
 }
 
 void TReturnForm::BitBtn2Click()
 {
-    m_outputs.BitBtn2Click();
+    m_outputs.detachMarked();
     resetMarkTitles();
 }
 

@@ -65,7 +65,7 @@ void TZoneForm::done(int result)
 void TZoneForm::FormShow()
 {
     setWindowTitle(zoneDialogCaption(m_configuration.mtArea()));
-    m_devices.FormShow(currentZone());
+    m_devices.showZone(currentZone());
 }
 
 void TZoneForm::FormClose()
@@ -75,13 +75,13 @@ void TZoneForm::FormClose()
 
 void TZoneForm::BitBtn1Click()
 {
-    m_devices.BitBtn1Click(currentZone());
+    m_devices.attachMarked(currentZone());
     resetMarkTitles();
 }
 
 void TZoneForm::BitBtn2Click()
 {
-    m_devices.BitBtn2Click(currentZone());
+    m_devices.detachMarked(currentZone());
     resetMarkTitles();
 }
 
