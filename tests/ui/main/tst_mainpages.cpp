@@ -282,8 +282,7 @@ void TestMainPages::outputsPage_titleButtonsAndAssignment()
         commands.buildImage();
         QVERIFY(commands.saveFile(file));
     }
-    RecordingNotifier notifier;
-    QVERIFY(FileCommands(m_form->document().configuration(), notifier).openFile(file));
+    QVERIFY(m_form->document().open(file));
     m_form->PageControlChange();
     showPage(2);
     Configuration &config = m_form->document().configuration();
