@@ -1,13 +1,20 @@
 # mirvane_layer_includes(<target> <folder>...)
 #
-# Gives a library of one layer its include directory: a folder under the build tree that
-# shows only the named folders of the project (the layer itself and those it may use), so
-# that `#include <folder/header.h>` of any other layer does not compile. Where links
+# Gives a library of one layer or window its include directory: a folder under the build
+# tree that shows only the named folders of the project (the layer itself and those it may
+# use), so that `#include <folder/header.h>` of any other layer does not compile. Where links
 # cannot be made (Windows without the right to make them), the project root serves and
 # the direction goes unchecked.
 function(mirvane_layer_includes target)
     list(JOIN ARGN "-" shown)
     string(REPLACE "/" "_" shown "${shown}")
+    # The main window's list would name a path longer than Windows allows and come near a
+    # file name's limit; a digest still gives a changed list a view of its own.
+    string(LENGTH "${shown}" length)
+    if(length GREATER 100)
+        string(SHA1 shown "${shown}")
+        string(SUBSTRING "${shown}" 0 16 shown)
+    endif()
     set(view "${PROJECT_BINARY_DIR}/layers/${target}/${shown}")
     set(linked TRUE)
     foreach(folder IN LISTS ARGN)
