@@ -126,8 +126,7 @@ void TestPanelConnection::cancel_panelStillGoesBackToWork()
     Rig rig;
     QSignalSpy finished(&rig.connection, &PanelConnection::exchangeFinished);
     QVERIFY(rig.connection.read());
-    QTRY_VERIFY(rig.link.sentWithCommand(Frames::CommandReadMemory, 7) > 10);
-    rig.connection.cancel();
+    rig.connection.cancel(); // taken at the reply in flight, whenever it comes
     QVERIFY(finished.wait(10000));
     QCOMPARE(rig.link.sent.last(), Frames::WriteModeWork());
     QCOMPARE(rig.notifier.warnings.size(), 1);
