@@ -12,6 +12,8 @@
 using namespace LoopProtocol;
 using namespace SearchMessages;
 
+#include <QSet>
+
 namespace {
 
 int byteAt(const QByteArray &bytes, int offset)
@@ -84,6 +86,7 @@ bool DeviceSearch::start(const PortSettings &settings, int module, const QString
 
     stop();
     m_config.mtSensorNew().emptyTable();
+    m_sensorRowsBefore = m_config.mtSensor().rowCount();
     m_channel.setHandler(this);
     QString error;
     if (!m_channel.open(settings, &error)) {
@@ -278,4 +281,14 @@ void DeviceSearch::handleLinkFailure(const QString &reason)
     m_timer1.stop();
     m_timer2.stop();
     halt(message(MessageId::LinkLost).arg(reason));
+}
+
+// A device of many channels is a row a channel, all at its one loop address.
+int DeviceSearch::devicesRecorded() const
+{
+    const MemTable &sensors = m_config.mtSensor();
+    QSet<std::pair<int, int>> places;
+    for (int row = m_sensorRowsBefore; row < sensors.rowCount(); ++row)
+        places.insert({ sensors.rowInteger(row, SensorField::id_dev), sensors.rowInteger(row, SensorField::addr) });
+    return int(places.size());
 }

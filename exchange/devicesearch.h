@@ -35,6 +35,8 @@ public:
     bool start(const PortSettings &settings, int module, const QString &technologicalAddress);
     void stop();
     bool isActive() const { return m_active; }
+    // How many devices the last search added to the device table.
+    int devicesRecorded() const;
     const SearchState &state() const { return m_state; }
 
     void handleReply(const QByteArray &frame) override;
@@ -70,4 +72,5 @@ private:
     QTimer m_silence; // no reply for this long: the user is told, nothing is sent
     quint8 m_moduleAddress = 0;
     bool m_active = false;
+    int m_sensorRowsBefore = 0;
 };

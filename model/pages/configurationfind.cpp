@@ -71,9 +71,15 @@ std::optional<Place> placeOnModule(QStringView text)
     return Place { *module, *number };
 }
 
+// Capitals with Ё read as Е: names are typed either way, and a person looks for either.
+QString searchForm(const QString &text)
+{
+    return Cp1251::upperCased(text).replace(u'Ё', u'Е');
+}
+
 bool containsPart(const QVariant &stored, const QString &capitals)
 {
-    return Cp1251::upperCased(stored.toString()).contains(capitals);
+    return searchForm(stored.toString()).contains(capitals);
 }
 
 FoundRow found(FoundRow::Kind kind, int row)
@@ -180,7 +186,7 @@ PageFilters::Page FoundRow::page() const
 
 QList<FoundRow> ConfigurationFind::matches(const Configuration &config, const QString &text)
 {
-    const QString capitals = Cp1251::upperCased(text.trimmed());
+    const QString capitals = searchForm(text.trimmed());
     if (capitals.isEmpty())
         return {};
     const std::optional<Place> place = placeOnModule(capitals);

@@ -270,6 +270,7 @@ void TestDeviceSearch::identity_bothForms_andQueuedMessages()
     QCOMPARE(rig.search.state().CommandQueue.size(), 4);
     QCOMPARE(rig.search.state().CommandQueue.last(), AddressMessage(0x01, 2, 1, 1, 1, 0, 1, 3));
     QCOMPARE(sensors.rowValue(1, "id_chan").toInt(), 2);
+    QCOMPARE(rig.search.devicesRecorded(), 2);
 }
 
 void TestDeviceSearch::statusRequest_behindUnmatchedAddressMessage_waits()
@@ -383,6 +384,8 @@ void TestDeviceSearch::subDevices()
     }
     QCOMPARE(rig.config.image().ChannelRecord(1, 0).at(0), quint8(rows.isEmpty() ? 0 : 2));
     QVERIFY(rig.search.state().CommandQueue.isEmpty()); // a sub-device is told nothing
+    // However many rows, it is one device at one address.
+    QCOMPARE(rig.search.devicesRecorded(), rows.isEmpty() ? 0 : 1);
 }
 
 void TestDeviceSearch::pendingQuery_isNotCarriedIntoTheNextSearch()

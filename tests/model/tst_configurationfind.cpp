@@ -132,6 +132,9 @@ void TestConfigurationFind::matches_data()
             << u"12"_s << QStringList { u"page 0 mtArea row 11 zone 12"_s, u"page 0 mtArea row 39 zone 40"_s };
     QTest::newRow("lower-case Cyrillic part of a name") << u"склад"_s << QStringList { u"page 0 mtArea row 6 zone 7"_s };
     QTest::newRow("ё of a name") << u"ёл"_s << QStringList { u"page 0 mtArea row 89 zone 90"_s };
+    // Е and Ё are one letter to whoever looks: either finds the other.
+    QTest::newRow("е for the ё of a name") << u"елк"_s << QStringList { u"page 0 mtArea row 89 zone 90"_s };
+    QTest::newRow("ё for the е of a name") << u"цЁх"_s << QStringList { u"page 0 mtArea row 39 zone 40"_s };
     QTest::newRow("lower-case Latin part of a name") << u"office"_s << QStringList { u"page 0 mtArea row 199 zone 200"_s };
 
     QTest::newRow("serial as the device bears it") << u"0A34"_s << QStringList { device0A34 };

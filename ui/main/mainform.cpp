@@ -433,13 +433,12 @@ void TMainForm::BitBtn2Click()
 void TMainForm::BitBtn7Click()
 {
     Configuration &configuration = m_document.configuration();
-    const int before = configuration.mtSensor().rowCount();
     m_document.beginStep();
     // The window of a transfer left open goes before the search's own opens.
     TNewSensorForm::runSearch(m_connection, configuration.mtDev().asInteger(ModuleField::addr),
                               configuration.settings().edAddrKLM, configuration, this,
                               [this] { m_progress.finish(); });
-    m_document.nameNextStep(EditHistory::searchStepName(configuration.mtSensor().rowCount() - before));
+    m_document.nameNextStep(EditHistory::searchStepName(m_connection.search().devicesRecorded()));
     m_document.endStep();
 }
 
