@@ -87,6 +87,7 @@ MemoryTransfer::~MemoryTransfer()
 
 bool MemoryTransfer::writeToPanel(const PortSettings &settings)
 {
+    endQuietly(); // before the file is written: a read under way lets its file go
     m_document.build();
     QString error;
     if (!TabFile::RecordArrayToFile(m_document.configuration().image(), transferPath(), &error)) {
@@ -353,7 +354,7 @@ void MemoryTransfer::handleReadReply(const QByteArray &frame)
         sendFrame(ReadMemory(BlockSize));
         return;
     }
-    closeTransferFile();
+    m_file.close();
     if (m_progress)
         m_progress->finish();
     m_mode = Mode::Idle;
@@ -595,13 +596,15 @@ void MemoryTransfer::endQuietly()
     settle();
 }
 
-// The block transfer under way, if any, ends: its window closes and its file is let go.
+// The block transfer under way, if any, ends: its window closes, and a read's file, cut
+// short, goes, so that no later open takes it for a configuration.
 void MemoryTransfer::stopBlockTransfer()
 {
     m_replyTimer.stop();
     if (m_progress && isTransferring())
         m_progress->finish();
-    closeTransferFile();
+    if (m_file.isOpen())
+        m_file.remove();
     m_image.clear();
 }
 
@@ -614,8 +617,3 @@ void MemoryTransfer::settle()
     m_channel.discardPartialFrame();
 }
 
-void MemoryTransfer::closeTransferFile()
-{
-    if (m_file.isOpen())
-        m_file.close();
-}

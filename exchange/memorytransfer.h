@@ -100,7 +100,6 @@ private:
     void sendWorkingMode(bool reportSilence);
     void stopBlockTransfer();
     void settle();
-    void closeTransferFile();
     void keepBackup(const QByteArray &image, bool written);
     int currentBlock() const;
 

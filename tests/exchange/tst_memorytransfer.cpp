@@ -489,6 +489,8 @@ void TestMemoryTransfer::readFault_endsWithOneMessage_changesNothing()
     QVERIFY(ConfigurationSnapshot::of(rig.config) == before);
     QVERIFY(!rig.progress.shown);
     QCOMPARE(rig.transfer.mode(), MemoryTransfer::Mode::Idle);
+    // What came before the fault is no configuration: nothing may open it later as one.
+    QVERIFY(!QFileInfo::exists(rig.transfer.transferFile()));
 }
 
 void TestMemoryTransfer::writeFault_endsAtTheBlock_data()

@@ -171,13 +171,11 @@ void TMainForm::FormCreate()
     m_connection.loadPortSettings();
 }
 
-// A kept copy is opened like any file, unsaved changes asked about first.
+// The list is only looked at; unsaved changes are asked about once a copy is to replace them.
 void TMainForm::openBackup()
 {
-    if (!unsavedChangesSettled())
-        return;
     TBackupsForm dialog(*m_connection.backups(), this);
-    if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty() || !unsavedChangesSettled())
         return;
     m_document.open(dialog.chosenFile());
     PageControlChange();

@@ -113,6 +113,8 @@ private slots:
     void portSetup_unreadableStoredValuesTold();
     void verifyAfterWrite_onByDefaultAndKept();
     void backups_listedAndOpened();
+    void backups_unsavedAskedOnlyWhenACopyReplacesThem_data();
+    void backups_unsavedAskedOnlyWhenACopyReplacesThem();
     void about_closesOnRelease();
     void writeAndRead_throughTheWindow();
     void escape_cancelsAWrite_data();
@@ -776,6 +778,51 @@ void TestMainForm::backups_listedAndOpened()
                                     u"10.12.2026 14:03:22 прочитано из прибора"_s }));
     QVERIFY(m_form->document().configuration().mtArea().locate(ZoneField::id, 12));
     QCOMPARE(m_form->document().configuration().mtArea().asString(ZoneField::name).trimmed(), u"СКЛАД"_s);
+}
+
+void TestMainForm::backups_unsavedAskedOnlyWhenACopyReplacesThem_data()
+{
+    QTest::addColumn<QString>("listButton");
+    QTest::addColumn<QString>("answer"); // to "Сохранить изменения?"; empty: not asked
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("looked at only") << u"Отмена"_s << QString() << false;
+    QTest::newRow("a copy chosen, then the edit kept") << u"Открыть"_s << u"Отмена"_s << false;
+    QTest::newRow("a copy chosen, the edit given up") << u"Открыть"_s << u"Нет"_s << true;
+}
+
+void TestMainForm::backups_unsavedAskedOnlyWhenACopyReplacesThem()
+{
+    QFETCH(QString, listButton);
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+
+    QString error;
+    QVERIFY(!BackupStore(m_dir->filePath(u"backups"_s))
+                     .keep(imageWithZoneName(12, u"склад"_s), BackupStore::Direction::Read, QDateTime::currentDateTime(), &error)
+                     .isEmpty());
+    Configuration &config = m_form->document().configuration();
+    config.mtArea().locate(ZoneField::id, 3);
+    config.mtArea().setValue(ZoneField::name, u"ЦЕХ"_s);
+    config.mtArea().post();
+    QVERIFY(m_form->document().isModified());
+
+    QStringList asked; // what opened, in order
+    whenModalOpens([&](QWidget *list) {
+        asked << list->metaObject()->className();
+        list->findChild<QTableWidget *>(u"BackupList"_s)->selectRow(0);
+        if (!answer.isEmpty()) {
+            whenModalOpens([&](QWidget *box) {
+                asked << box->metaObject()->className();
+                pressButton(box, answer);
+            });
+        }
+        pressButton(list, listButton);
+    });
+    m_form->findChild<QAction *>(u"Backups"_s)->trigger();
+    QCOMPARE(asked.size(), answer.isEmpty() ? 1 : 2);
+    QVERIFY(asked.first() != u"QMessageBox"_s); // the list comes first, unasked
+    QVERIFY(config.mtArea().locate(ZoneField::id, 3));
+    QCOMPARE(config.mtArea().asString(ZoneField::name).trimmed(), opened ? QString() : u"ЦЕХ"_s);
 }
 
 void TestMainForm::about_closesOnRelease()
