@@ -128,6 +128,7 @@ bool MemoryTransfer::start(Mode mode, const PortSettings &settings)
                                           : TransferOutcome::Kind::Compare };
     m_cancelRequested = false;
     m_mode = mode;
+    m_workingModeConfirmed = false;
     m_blockCounter = BlockCount;
     m_expectedReply = SetAddress(SettingsAddress);
     return sendFrame(m_expectedReply);
@@ -482,6 +483,7 @@ void MemoryTransfer::sendWorkingMode(bool reportSilence)
     // swallow the echo.
     m_channel.discardPartialFrame();
     m_mode = Mode::AwaitingWorkingMode;
+    m_workingModeConfirmed = false;
     m_reportWorkingModeSilence = reportSilence;
     m_expectedReply = WriteModeWork();
     sendFrame(m_expectedReply);
@@ -490,7 +492,8 @@ void MemoryTransfer::sendWorkingMode(bool reportSilence)
 void MemoryTransfer::handleWorkingModeReply(const QByteArray &frame)
 {
     settle();
-    if (AnalizePasket(frame, m_expectedReply) != 0) {
+    m_workingModeConfirmed = AnalizePasket(frame, m_expectedReply) == 0;
+    if (!m_workingModeConfirmed) {
         workingModeNotConfirmed();
         m_notifier.information(message(MessageId::WrongPacket));
     }

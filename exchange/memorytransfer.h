@@ -35,6 +35,7 @@ public:
 
     void setProgress(TransferProgress *progress) { m_progress = progress; }
     void setReplyTimeout(int milliseconds) { m_replyTimer.setInterval(milliseconds); }
+    int replyTimeout() const { return m_replyTimer.interval(); }
     // "temp.tab" where the current folder allows by default (TransferFile::location).
     void setTransferFile(const QString &path) { m_transferFile = path; }
     // After a write, read the memory back and compare it with what was sent; off by default.
@@ -58,6 +59,8 @@ public:
     void cancel();
 
     Mode mode() const { return m_mode; }
+    // The panel echoed the last working-mode command sent: it is back at work.
+    bool workingModeConfirmed() const { return m_workingModeConfirmed; }
     // How the last exchange ended; in force once finished() is emitted.
     const TransferOutcome &outcome() const { return m_outcome; }
     int blockCounter() const { return m_blockCounter; }
@@ -122,4 +125,5 @@ private:
     TransferOutcome m_outcome;
     BackupStore *m_backups = nullptr;
     bool m_reportWorkingModeSilence = true;
+    bool m_workingModeConfirmed = true; // nothing has been asked of the panel yet
 };

@@ -5,6 +5,9 @@
 #include <model/configuration/notifier.h>
 #include <storage/configurationdocument.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 PanelConnection::PanelConnection(ConfigurationDocument &document, Notifier &notifier,
                                  const ConnectionPlaces &places, SerialLink *line, QObject *parent)
     : QObject(parent),
@@ -104,6 +107,59 @@ void PanelConnection::stopSearch()
 void PanelConnection::cancel()
 {
     m_transfer.cancel();
+}
+
+bool PanelConnection::endExchange()
+{
+    if (!m_exchanging)
+        return true;
+    if (m_search.isActive()) {
+        m_search.stop();
+        switchToWorkingMode();
+    } else {
+        cancel();
+    }
+    // The reply in flight, then the working-mode command's echo; the time runs anew with
+    // every frame, so that a message shown on the way does not count against the panel.
+    QEventLoop loop;
+    QTimer patience;
+    patience.setSingleShot(true);
+    patience.setInterval(2 * m_transfer.replyTimeout() + 1000);
+    connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&m_channel, &PacketChannel::frameSent, &patience, qOverload<>(&QTimer::start));
+    connect(&m_channel, &PacketChannel::frameReceived, &patience, qOverload<>(&QTimer::start));
+    connect(this, &PanelConnection::exchangeFinished, &loop, &QEventLoop::quit);
+    patience.start();
+    if (m_exchanging)
+        loop.exec();
+    if (!m_exchanging)
+        return m_transfer.workingModeConfirmed();
+    m_transfer.endQuietly();
+    m_search.stop();
+    setExchanging(false);
+    return false;
+}
+
+QString PanelConnection::exchangeName() const
+{
+    if (!m_exchanging)
+        return QString();
+    if (m_search.isActive())
+        return QStringLiteral("поиск новых устройств");
+    switch (m_transfer.mode()) {
+    case MemoryTransfer::Mode::Writing:
+        return QStringLiteral("запись");
+    case MemoryTransfer::Mode::Verifying:
+        return QStringLiteral("проверка записи");
+    case MemoryTransfer::Mode::Reading:
+        return QStringLiteral("чтение");
+    case MemoryTransfer::Mode::Comparing:
+        return QStringLiteral("сравнение");
+    case MemoryTransfer::Mode::AwaitingWorkingMode:
+    case MemoryTransfer::Mode::Idle:
+        break;
+    }
+    return QStringLiteral("переход в рабочий режим");
 }
 
 void PanelConnection::close()

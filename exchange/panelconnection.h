@@ -67,6 +67,12 @@ public:
     bool isExchanging() const { return m_exchanging; }
     // As Esc: a transfer stops at the next reply and the panel still goes back to work.
     void cancel();
+    // Ends whatever runs as Esc would (a search is stopped and the panel sent back to work)
+    // and waits for it, messages on the way included, while the panel keeps answering.
+    // True when nothing ran or the panel confirmed it is back at work.
+    bool endExchange();
+    // What runs, as a person names it ("запись", "чтение" …); empty when nothing does.
+    QString exchangeName() const;
     void close();
 
     MemoryTransfer &transfer() { return m_transfer; }

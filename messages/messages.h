@@ -106,6 +106,8 @@ enum class MessageId {
     BackupFolderNotCreated,
     WorkingModeNotSent,
     WorkingModeNoAnswer,
+    CloseDuringExchange,
+    ExchangeCutAtExit,
     // Searching for new devices
     SearchWarning,
     ChooseModule,
@@ -290,6 +292,11 @@ inline constexpr Entry Catalogue[] = {
     { MessageId::BackupFolderNotCreated, u"не удалось создать папку «%1»" },
     { MessageId::WorkingModeNotSent, u"Не удалось передать команду перехода в рабочий режим: %1" },
     { MessageId::WorkingModeNoAnswer, u"Прибор не ответил на команду перехода в рабочий режим." },
+    { MessageId::CloseDuringExchange, u"Идёт обмен с прибором. Прервать его и закрыть программу?" },
+    { MessageId::ExchangeCutAtExit,
+      u"Программа была закрыта во время обмена с прибором (%1), и прибор не подтвердил переход в рабочий "
+      u"режим. Прибор мог остаться в режиме программирования с неполной конфигурацией: прочитайте его или "
+      u"запишите конфигурацию заново и переведите его в рабочий режим." },
     // Searching for new devices
     { MessageId::SearchWarning,
       u"ВНИМАНИЕ!\n"

@@ -7,6 +7,7 @@ namespace {
 
 const QString VerifyAfterWriteKey = QStringLiteral("Options/VerifyAfterWrite");
 const QString LastFolderKey = QStringLiteral("Options/LastFolder");
+const QString ExchangeCutKey = QStringLiteral("Options/ExchangeCutAtExit");
 
 } // namespace
 
@@ -29,6 +30,19 @@ bool UserOptions::verifyAfterWrite() const
 void UserOptions::setVerifyAfterWrite(bool verify) const
 {
     store()->setValue(VerifyAfterWriteKey, verify);
+}
+
+void UserOptions::rememberExchangeCutAtExit(const QString &exchange) const
+{
+    store()->setValue(ExchangeCutKey, exchange);
+}
+
+QString UserOptions::takeExchangeCutAtExit() const
+{
+    const std::unique_ptr<QSettings> options = store();
+    const QString exchange = options->value(ExchangeCutKey).toString();
+    options->remove(ExchangeCutKey);
+    return exchange;
 }
 
 QString UserOptions::lastFolder() const

@@ -17,6 +17,11 @@ public:
     bool verifyAfterWrite() const;
     void setVerifyAfterWrite(bool verify) const;
 
+    // An exchange the program ended with could not be ended cleanly: the next start tells it.
+    void rememberExchangeCutAtExit(const QString &exchange) const;
+    // What was remembered, once: it is forgotten as it is taken.
+    QString takeExchangeCutAtExit() const;
+
     QString lastFolder() const;
     void rememberFolder(const QString &folder) const;
     void rememberFolderOf(const QString &fileName) const;

@@ -64,6 +64,8 @@ private slots:
     void write_keptOnlyWhenThePanelTookIt_data();
     void write_keptOnlyWhenThePanelTookIt();
     void cancel_panelStillGoesBackToWork();
+    void endExchange_data();
+    void endExchange();
     void notStarted_nothingTold();
     void search_runsUntilStopped();
     void portSettings_appliedStoredAndReopened();
@@ -131,6 +133,40 @@ void TestPanelConnection::cancel_panelStillGoesBackToWork()
     QCOMPARE(rig.link.sent.last(), Frames::WriteModeWork());
     QCOMPARE(rig.notifier.warnings.size(), 1);
     QCOMPARE(rig.document.source().kind, DocumentSource::Kind::Start);
+}
+
+void TestPanelConnection::endExchange_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("silentAt"); // 0: the panel answers everything
+    QTest::addColumn<bool>("clean");
+    QTest::newRow("read") << 0 << 0 << true;
+    QTest::newRow("write") << 1 << 0 << true;
+    QTest::newRow("search") << 2 << 0 << true;
+    QTest::newRow("write, the panel silent") << 1 << 50 << false;
+}
+
+// Ended as the program ends: the panel's last word is the working-mode command, and only
+// a panel that confirmed it counts as cleanly ended.
+void TestPanelConnection::endExchange()
+{
+    QFETCH(int, command);
+    QFETCH(int, silentAt);
+    QFETCH(bool, clean);
+    Rig rig;
+    rig.notifier.answer = true; // to the search's warning
+    rig.link.silentAt = silentAt;
+    const bool started = command == 0 ? rig.connection.read()
+                       : command == 1 ? rig.connection.write()
+                                      : rig.connection.startSearch(1, u"1"_s);
+    QVERIFY(started);
+    if (silentAt)
+        QTRY_VERIFY(rig.link.replies >= silentAt);
+    QCOMPARE(rig.connection.exchangeName(), command == 0 ? u"чтение"_s : command == 1 ? u"запись"_s : u"поиск новых устройств"_s);
+    QCOMPARE(rig.connection.endExchange(), clean);
+    QVERIFY(!rig.connection.isExchanging());
+    QCOMPARE(rig.link.sent.last() == Frames::WriteModeWork(), clean);
+    QVERIFY(rig.connection.endExchange()); // nothing runs now
 }
 
 void TestPanelConnection::notStarted_nothingTold()

@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -106,6 +107,7 @@ TMainForm::TMainForm(const MainFormEnvironment &environment, QWidget *parent)
                      environment.backupFolder.isEmpty() ? BackupStore::defaultFolder() : environment.backupFolder,
                      environment.traceFile }),
       m_exports(this, m_document, m_notifier, m_options),
+      m_exit(this, m_connection, m_options, m_notifier),
       m_progress(this, [this](const QString &text) { setStatusText(text); }),
       m_help(this, [this](const QWidget *window) {
           return window == this ? m_pages->currentWidget()->objectName() : QString();
@@ -117,12 +119,10 @@ TMainForm::TMainForm(const MainFormEnvironment &environment, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    const MainMenu::Actions menu = MainMenu::create(*this);
-    m_undo = menu.undo;
-    m_redo = menu.redo;
-    menu.verifyAfterWrite->setChecked(m_options.verifyAfterWrite());
-    m_connection.transfer().setVerifyAfterWrite(menu.verifyAfterWrite->isChecked());
-    connect(menu.verifyAfterWrite, &QAction::toggled, this, [this](bool on) {
+    m_menu = MainMenu::create(*this);
+    m_menu.verifyAfterWrite->setChecked(m_options.verifyAfterWrite());
+    m_connection.transfer().setVerifyAfterWrite(m_menu.verifyAfterWrite->isChecked());
+    connect(m_menu.verifyAfterWrite, &QAction::toggled, this, [this](bool on) {
         m_connection.transfer().setVerifyAfterWrite(on);
         m_options.setVerifyAfterWrite(on);
     });
@@ -147,6 +147,10 @@ TMainForm::TMainForm(const MainFormEnvironment &environment, QWidget *parent)
     MemoryTransfer &transfer = m_connection.transfer();
     transfer.setProgress(&m_progress);
     m_progress.setCancel([this] { m_connection.cancel(); });
+    m_progress.setCloseRequested([this] { close(); }); // as closing the program
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        m_exit.commitData(manager, [this] { return unsavedChangesSettled(); });
+    });
     // Esc ends a transfer; only while one runs, so that it keeps its usual meaning.
     m_cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { m_connection.cancel(); });
     m_cancel->setContext(Qt::ApplicationShortcut); // the progress window is in front
@@ -169,6 +173,7 @@ void TMainForm::FormCreate()
     m_pages->setCurrentIndex(0);
     PageControlChange();
     m_connection.loadPortSettings();
+    m_exit.tellLastExit();
 }
 
 // The list is only looked at; unsaved changes are asked about once a copy is to replace them.
@@ -347,7 +352,7 @@ void TMainForm::N6Click()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    if (!unsavedChangesSettled()) {
+    if (!m_exit.exchangeEnded() || !unsavedChangesSettled()) {
         event->ignore();
         return;
     }
@@ -465,10 +470,10 @@ void TMainForm::followChanges()
 void TMainForm::updateEditMenu()
 {
     const bool idle = !m_connection.transfer().isTransferring();
-    m_undo->setEnabled(idle && m_document.canUndo());
-    m_undo->setText(m_document.canUndo() ? u"Отменить: "_s + m_document.undoName() : u"Отменить"_s);
-    m_redo->setEnabled(idle && m_document.canRedo());
-    m_redo->setText(m_document.canRedo() ? u"Повторить: "_s + m_document.redoName() : u"Повторить"_s);
+    m_menu.undo->setEnabled(idle && m_document.canUndo());
+    m_menu.undo->setText(m_document.canUndo() ? u"Отменить: "_s + m_document.undoName() : u"Отменить"_s);
+    m_menu.redo->setEnabled(idle && m_document.canRedo());
+    m_menu.redo->setText(m_document.canRedo() ? u"Повторить: "_s + m_document.redoName() : u"Повторить"_s);
 }
 
 void TMainForm::undoStep()

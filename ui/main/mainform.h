@@ -6,6 +6,8 @@
 #include <storage/useroptions.h>
 #include <ui/help/helplauncher.h>
 #include <ui/main/documentexports.h>
+#include <ui/main/exitguard.h>
+#include <ui/main/mainmenu.h>
 #include <ui/main/messageboxnotifier.h>
 #include <ui/progress/progresswindow.h>
 
@@ -46,6 +48,9 @@ public:
     ConfigurationDocument &document() { return m_document; }
     PanelConnection &connection() { return m_connection; }
     QString statusText() const;
+
+    // As the program ends with no one to ask (a signal): an exchange under way is ended first.
+    void endExchange() { m_exit.endExchange(); }
 
     // The commands, each called alike from its menu item and its tool-bar button.
     void N3Click(); // open file
@@ -107,6 +112,7 @@ private:
     PageLogic m_logic;
     PanelConnection m_connection;
     DocumentExports m_exports;
+    ExitGuard m_exit;
     ProgressWindow m_progress;
     std::optional<QStringList> m_comparison; // what the comparison under way found
     HelpLauncher m_help;
@@ -114,6 +120,5 @@ private:
     QTabWidget *m_pages = nullptr;
     QLabel *m_statusPanel = nullptr;
     QShortcut *m_cancel = nullptr;
-    QAction *m_undo = nullptr;
-    QAction *m_redo = nullptr;
+    MainMenu::Actions m_menu;
 };

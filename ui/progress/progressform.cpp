@@ -3,10 +3,13 @@
 #include <exchange/transferpace.h>
 
 #include <QCloseEvent>
+#include <QMetaMethod>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -180,8 +183,20 @@ void TProgressForm::showPosition()
     m_timeLeftShownAt = at;
 }
 
+void TProgressForm::closeByProgram()
+{
+    m_closingByProgram = true;
+    close();
+}
+
 void TProgressForm::closeEvent(QCloseEvent *event)
 {
+    const bool byProgram = std::exchange(m_closingByProgram, false);
+    if (!byProgram && isSignalConnected(QMetaMethod::fromSignal(&TProgressForm::closeRequested))) {
+        event->ignore();
+        emit closeRequested();
+        return;
+    }
     showPosition(); // where the transfer stopped, for whoever reads the bar last
     QWidget::closeEvent(event);
     emit closed();

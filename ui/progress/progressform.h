@@ -35,11 +35,18 @@ public:
     QString blockText() const;
     QString timeLeftText() const;
 
+    // The transfer is over (or another window takes its place): the window closes. Any
+    // other close (its button, Alt+F4) is asked of whoever drives the transfer.
+    void closeByProgram();
+
 signals:
     // FormClose: the window is closed, however that came about.
     void closed();
     // "Отмена": the user ends the transfer, as Esc does.
     void cancelRequested();
+    // A close not by the program (its button, Alt+F4) while someone listens here: the
+    // window stays, and whoever drives the transfer decides, as for closing the program.
+    void closeRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -62,4 +69,5 @@ private:
     // flush to the screen for every few blocks; it is shown the position a few times a second.
     int m_position = 0;
     QTimer m_barRefresh;
+    bool m_closingByProgram = false;
 };

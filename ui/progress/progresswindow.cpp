@@ -32,6 +32,8 @@ void ProgressWindow::show(const QString &text, int maximum)
             if (m_cancel)
                 m_cancel();
         });
+        if (m_closeRequested)
+            QObject::connect(m_form, &TProgressForm::closeRequested, m_form, [this] { m_closeRequested(); });
     }
     m_form->show();
     m_form->raise();
@@ -49,7 +51,7 @@ void ProgressWindow::advance()
 void ProgressWindow::finish()
 {
     if (m_form)
-        m_form->close();
+        m_form->closeByProgram();
 }
 
 TProgressForm *ProgressWindow::form()

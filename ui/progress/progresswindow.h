@@ -26,6 +26,8 @@ public:
 
     // What the window's "Отмена" does.
     void setCancel(Cancel cancel) { m_cancel = std::move(cancel); }
+    // What the window system's close of the window does; it stays open by itself.
+    void setCloseRequested(Cancel closeRequested) { m_closeRequested = std::move(closeRequested); }
     // The time left is judged by `clock` rather than the system's, in the windows made from now on.
     void setClock(TProgressForm::Clock clock) { m_clock = std::move(clock); }
 
@@ -44,6 +46,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     StatusText m_statusText;
     Cancel m_cancel;
+    Cancel m_closeRequested;
     TProgressForm::Clock m_clock;
     QPointer<TProgressForm> m_form; // empty exactly while no progress window exists
 };

@@ -9,6 +9,7 @@
 #include <storage/backupstore.h>
 #include <storage/imagebuilder.h>
 #include <storage/tabfile.h>
+#include <storage/useroptions.h>
 #include <ui/comparison/comparisonform.h>
 #include <ui/controls/abutton.h>
 #include <ui/main/filedialogs.h>
@@ -117,6 +118,9 @@ private slots:
     void backups_unsavedAskedOnlyWhenACopyReplacesThem();
     void about_closesOnRelease();
     void writeAndRead_throughTheWindow();
+    void closeDuringExchange_data();
+    void closeDuringExchange();
+    void exchangeCutAtExit_toldAtTheNextStart();
     void escape_cancelsAWrite_data();
     void escape_cancelsAWrite();
     void lostLine_statusSaysWhereTheReadStopped();
@@ -835,6 +839,121 @@ void TestMainForm::about_closesOnRelease()
     });
     m_form->findChild<QAction *>(u"N12"_s)->trigger();
     QVERIFY(closed);
+}
+
+#ifdef MIRVANE_PANEL
+namespace {
+
+// The panel's log line of a frame, as mirvane-panel writes it: command byte and length.
+QString logLineOf(const QByteArray &frame)
+{
+    return u"%1 %2"_s.arg(quint8(frame.at(3)), 2, 16, QLatin1Char('0')).arg(frame.size());
+}
+
+// Answers every box the program shows: the question about the exchange with `answer`,
+// whatever else with its only button; what each said is kept.
+struct BoxAnswers
+{
+    explicit BoxAnswers(const QString &answer)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            texts << box->text();
+            if (box->objectName() == u"CloseDuringExchange")
+                pressButton(box, answer);
+            else if (box->text() == message(MessageId::SaveChanges))
+                pressButton(box, u"Нет"_s);
+            else
+                box->buttons().constFirst()->click();
+        });
+        timer.start(10);
+    }
+    QTimer timer;
+    QStringList texts;
+};
+
+} // namespace
+#endif
+
+void TestMainForm::closeDuringExchange_data()
+{
+    QTest::addColumn<QString>("command"); // the menu item that starts it
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("fromProgressWindow");
+    const std::tuple<const char *, const char *, bool> exchanges[] = {
+        { "read", "N9", false }, { "write", "N8", false }, { "verify", "N8", true }, { "compare", "CompareWithPanel", false }
+    };
+    for (const auto &[name, command, verify] : exchanges) {
+        for (const QString answer : { u"Да"_s, u"Нет"_s }) {
+            QTest::addRow("%s, %s", name, qPrintable(answer)) << QString::fromLatin1(command) << verify << answer << false;
+        }
+        QTest::addRow("%s, progress window closed, Да", name) << QString::fromLatin1(command) << verify << u"Да"_s << true;
+    }
+}
+
+// Closing while the panel is written or read: "Да" ends the exchange as Esc does, so the
+// panel's last word is the working-mode command; "Нет" lets it run to its end.
+void TestMainForm::closeDuringExchange()
+{
+#ifndef MIRVANE_PANEL
+    QSKIP("needs mirvane-panel");
+#else
+    QFETCH(QString, command);
+    QFETCH(bool, verify);
+    QFETCH(QString, answer);
+    QFETCH(bool, fromProgressWindow);
+
+    const QString log = m_dir->filePath(u"panel.log"_s);
+    PanelProcess panel({ u"--log"_s, log, u"--baud"_s, u"460800"_s });
+    choosePort(panel);
+    m_form->findChild<QAction *>(u"VerifyAfterWrite"_s)->setChecked(verify);
+    QSignalSpy finished(&m_form->connection().transfer(), &MemoryTransfer::finished);
+    m_form->findChild<QAction *>(command)->trigger();
+    QTRY_VERIFY(m_form->findChild<TProgressForm *>() && m_form->findChild<TProgressForm *>()->isVisible());
+    if (verify)
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->connection().transfer().mode(), MemoryTransfer::Mode::Verifying, 60000);
+
+    BoxAnswers boxes(answer);
+    QWidget *closing = fromProgressWindow ? static_cast<QWidget *>(m_form->findChild<TProgressForm *>()) : m_form.get();
+    closing->close();
+    QCOMPARE(boxes.texts.value(0), u"Идёт обмен с прибором. Прервать его и закрыть программу?"_s);
+    if (answer == u"Нет") {
+        QVERIFY(m_form->isVisible());
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        return;
+    }
+    QCOMPARE(finished.size(), 1);
+    QVERIFY2(!m_form->isVisible(), qPrintable(boxes.texts.join(u'|')));
+    QVERIFY(!m_form->connection().isExchanging());
+    QVERIFY2(boxes.texts.size() >= 2, qPrintable(boxes.texts.join(u'|'))); // what was cut short is told
+    const QStringList lines = QString::fromLatin1(readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.last(), logLineOf(Frames::WriteModeWork()));
+#endif
+}
+
+// An exchange the last exit could not end cleanly is told once, at the next start.
+void TestMainForm::exchangeCutAtExit_toldAtTheNextStart()
+{
+#ifndef MIRVANE_PANEL
+    QSKIP("needs mirvane-panel");
+#else
+    m_form.reset();
+    UserOptions(m_dir->filePath(u"port.ini"_s)).rememberExchangeCutAtExit(u"запись"_s);
+    BoxAnswers atStart { QString() };
+    createForm();
+    QCOMPARE(atStart.texts.size(), 1);
+    QVERIFY2(atStart.texts.first().startsWith(u"Программа была закрыта во время обмена с прибором (запись)"_s),
+             qPrintable(atStart.texts.first()));
+    m_form.reset();
+    BoxAnswers again { QString() };
+    createForm();
+    QVERIFY(again.texts.isEmpty());
+#endif
 }
 
 void TestMainForm::writeAndRead_throughTheWindow()
